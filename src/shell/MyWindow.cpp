@@ -30,7 +30,8 @@ QString readFirstLineTrimmed(const QString &path)
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    const QString text =
+        QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0)
         throw std::runtime_error("not UTF-8");
     const int end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
@@ -85,7 +86,8 @@ void MyWindow::connectSignals()
     connect(postSearch_lineedit, &ClickableLineEdit::clicked, postSearch_lineedit, &QLineEdit::clear);
     connect(limit_lineEdit, &QLineEdit::returnPressed, this, &MyWindow::checkPost);
     connect(postSearch_lineedit, &QLineEdit::returnPressed, this, &MyWindow::NpostAnalysis);
-    connect(searchedBlog_tableWidget, &QTableWidget::clicked, this, &MyWindow::searchedBlogtablewidget_Clicked);
+    connect(searchedBlog_tableWidget, &QTableWidget::clicked, this,
+            &MyWindow::searchedBlogtablewidget_Clicked);
     connect(kwd_analysis_BTN, &QPushButton::clicked, this, &MyWindow::analizeKeyword);
     connect(kwd_analysis_lineedit, &QLineEdit::returnPressed, this, &MyWindow::analizeKeyword);
     connect(kakaotalkAskBtn, &QPushButton::clicked, this, [this] { openLink(m_settings.chatChannelUrl); });

@@ -1,5 +1,6 @@
 #include "shell/Startup.h"
 
+#include "layout/mainUI.h"
 #include "net/HttpClient.h"
 #include "platform/PlatformServices.h"
 
@@ -13,7 +14,7 @@
 namespace shell {
 
 const QString ThisProgram_version = QStringLiteral("1.22.8");
-const QString mainWindowTitle = QStringLiteral("모루샘의 블로그 필수 프로그램");
+const QString mainWindowTitle = QString::fromUtf8(Ui_MainWindow::windowTitleText);
 
 QString companionCommand()
 {
@@ -69,7 +70,8 @@ int haveToUpdate(const std::optional<QByteArray> &body)
         return 0;
     }
     const nlohmann::json &server_version = reply.at("version");
-    if (server_version.is_string() && server_version.get_ref<const std::string &>() == ThisProgram_version.toStdString())
+    if (server_version.is_string() &&
+        server_version.get_ref<const std::string &>() == ThisProgram_version.toStdString())
         return 0;
     return 1;
 }

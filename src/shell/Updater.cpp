@@ -70,12 +70,13 @@ void Updater::checkAuthenticity()
         const net::HttpClient client(m_settings);
         const net::HttpReply signature = client.get(installerUrl(m_settings) + ".sig");
         if (signature.status != 200)
-            throw shell::InstallerAuthenticityError(
-                QStringLiteral("installer check: no signature (HTTP %1)").arg(signature.status).toStdString());
+            throw shell::InstallerAuthenticityError(QStringLiteral("installer check: no signature (HTTP %1)")
+                                                        .arg(signature.status)
+                                                        .toStdString());
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
-            throw shell::InstallerAuthenticityError("installer check: cannot read " + path.toStdString() + ": " +
-                                                    file.errorString().toStdString());
+            throw shell::InstallerAuthenticityError("installer check: cannot read " + path.toStdString() +
+                                                    ": " + file.errorString().toStdString());
         const QByteArray content = file.readAll();
         file.close();
         shell::verifyInstallerSignature(content, signature.body, m_settings.installerPublicKey);
@@ -89,7 +90,8 @@ void Updater::checkAuthenticity()
 void Updater::startInstaller()
 {
     const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(kInstallerFile));
-    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
+    if (!QFile::setPermissions(path,
+                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
         throw InstallerStartError("installer: cannot make " + path.toStdString() + " executable");
     if (!m_platform.startDetached(path, {QStringLiteral("/silent")}))
         throw InstallerStartError("installer: cannot start " + path.toStdString());

@@ -1,7 +1,7 @@
 #include "shell/MyWindow.h"
 
-#include "RecordingPlatform.h"
 #include "shell/ShellTexts.h"
+#include "support/FakePlatform.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -109,7 +109,7 @@ private:
     std::unique_ptr<MyWindow> makeWindow();
 
     net::Settings m_settings;
-    RecordingPlatform m_platform;
+    std::unique_ptr<FakePlatform> m_platform;
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_previousDir;
 };
@@ -122,7 +122,7 @@ void TestMyWindow::init()
     m_settings.usageGuideUrl = QStringLiteral("https://guide.example.test/video");
     m_settings.groupChatUrl = QStringLiteral("https://group.example.test/room");
     m_settings.homepageUrl = QStringLiteral("https://home.example.test/");
-    m_platform = RecordingPlatform();
+    m_platform = std::make_unique<FakePlatform>();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_previousDir = QDir::currentPath();
@@ -137,7 +137,7 @@ void TestMyWindow::cleanup()
 
 std::unique_ptr<MyWindow> TestMyWindow::makeWindow()
 {
-    return std::make_unique<MyWindow>(m_settings, m_platform);
+    return std::make_unique<MyWindow>(m_settings, *m_platform);
 }
 
 void TestMyWindow::freshDirectoryGivesEmptyState()
@@ -201,11 +201,16 @@ void TestMyWindow::linkButtonsOpenTheirSettings_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("url");
-    QTest::newRow("kakaotalkAskBtn") << "kakaotalkAskBtn" << "https://chat.example.test/one";
-    QTest::newRow("goP2PTOK_BTN") << "goP2PTOK_BTN" << "https://chat.example.test/one";
-    QTest::newRow("usageTipsBTN") << "usageTipsBTN" << "https://guide.example.test/video";
-    QTest::newRow("goDantokBang_BTN") << "goDantokBang_BTN" << "https://group.example.test/room";
-    QTest::newRow("goHomepage_BTN") << "goHomepage_BTN" << "https://home.example.test/";
+    QTest::newRow("kakaotalkAskBtn") << "kakaotalkAskBtn"
+                                     << "https://chat.example.test/one";
+    QTest::newRow("goP2PTOK_BTN") << "goP2PTOK_BTN"
+                                  << "https://chat.example.test/one";
+    QTest::newRow("usageTipsBTN") << "usageTipsBTN"
+                                  << "https://guide.example.test/video";
+    QTest::newRow("goDantokBang_BTN") << "goDantokBang_BTN"
+                                      << "https://group.example.test/room";
+    QTest::newRow("goHomepage_BTN") << "goHomepage_BTN"
+                                    << "https://home.example.test/";
 }
 
 void TestMyWindow::linkButtonsOpenTheirSettings()
@@ -216,7 +221,7 @@ void TestMyWindow::linkButtonsOpenTheirSettings()
     auto *pushButton = window->findChild<QPushButton *>(button);
     QVERIFY(pushButton);
     pushButton->click();
-    QCOMPARE(m_platform.openedUrls, QStringList{url});
+    QCOMPARE(m_platform->openedUrls(), QStringList{url});
 }
 
 void TestMyWindow::nowWorking_data()
@@ -228,8 +233,8 @@ void TestMyWindow::nowWorking_data()
     QTest::newRow("autokeywords on") << QStringList{"autokeywords"} << QList<bool>{true} << true << false;
     QTest::newRow("flags are independent")
         << QStringList{"naverhits", "autokeywords"} << QList<bool>{true, true} << true << true;
-    QTest::newRow("other letter case") << QStringList{"AutoKeywords", "NAVERHITS"} << QList<bool>{true, true}
-                                       << false << false;
+    QTest::newRow("other letter case")
+        << QStringList{"AutoKeywords", "NAVERHITS"} << QList<bool>{true, true} << false << false;
     QTest::newRow("empty kind") << QStringList{""} << QList<bool>{true} << false << false;
     QTest::newRow("naverhits cleared")
         << QStringList{"naverhits", "naverhits"} << QList<bool>{true, false} << false << false;

@@ -1,6 +1,6 @@
 #include "shell/Startup.h"
 
-#include "RecordingPlatform.h"
+#include "support/FakePlatform.h"
 
 #include <QtTest>
 
@@ -27,14 +27,15 @@ void TestStartup::guard_data()
 
     const QString title = shell::mainWindowTitle;
     QTest::newRow("no windows") << QStringList() << false << false << 0 << false << 1 << 0;
-    QTest::newRow("other windows") << QStringList{"MainWindow", "Terminal"} << false << false << 0 << false << 1 << 0;
+    QTest::newRow("other windows") << QStringList{"MainWindow", "Terminal"} << false << false << 0 << false
+                                   << 1 << 0;
     QTest::newRow("exact title") << QStringList{title} << false << false << 0 << false << 0 << 1;
     QTest::newRow("title inside a longer one")
         << QStringList{"Terminal", "xx" + title + "yy"} << false << false << 0 << false << 0 << 1;
     QTest::newRow("other letter case around it")
         << QStringList{"ABC " + title + " def"} << false << false << 0 << false << 0 << 1;
-    QTest::newRow("title cut short") << QStringList{title.left(title.size() - 1)} << false << false << 0 << false
-                                     << 1 << 0;
+    QTest::newRow("title cut short") << QStringList{title.left(title.size() - 1)} << false << false << 0
+                                     << false << 1 << 0;
     QTest::newRow("companion missing (shell says not found)")
         << QStringList{title} << false << false << 127 << false << 0 << 1;
     QTest::newRow("shell cannot be started") << QStringList{title} << false << false << -1 << false << 1 << 1;
@@ -53,16 +54,16 @@ void TestStartup::guard()
     QFETCH(int, goProgram);
     QFETCH(int, companionRuns);
 
-    RecordingPlatform platform;
+    FakePlatform platform;
     platform.titles = lookupFails ? std::nullopt : std::optional<QStringList>(titles);
-    platform.titlesThrow = lookupThrows;
+    platform.throwOnTitleLookup = lookupThrows;
     platform.shellResult = shellResult < 0 ? std::nullopt : std::optional<int>(shellResult);
-    platform.shellThrows = shellThrows;
+    platform.throwOnShellRun = shellThrows;
 
     QCOMPARE(shell::singleInstanceGuard(platform, QStringLiteral("'/opt/x/activator'")), goProgram);
-    QCOMPARE(platform.shellCommands.size(), companionRuns);
+    QCOMPARE(platform.shellCommands().size(), companionRuns);
     if (companionRuns)
-        QCOMPARE(platform.shellCommands.first(), QStringLiteral("'/opt/x/activator'"));
+        QCOMPARE(platform.shellCommands().first(), QStringLiteral("'/opt/x/activator'"));
 }
 
 void TestStartup::companionIsLookedUpBesideTheProgram()
@@ -78,7 +79,8 @@ void TestStartup::versionDecision_data()
     QTest::addColumn<int>("haveToUpdate");
 
     QTest::newRow("same version") << true << QByteArray(R"({"version":"1.22.8"})") << 0;
-    QTest::newRow("same version, more keys") << true << QByteArray(R"({"a":1,"version":"1.22.8","b":[]})") << 0;
+    QTest::newRow("same version, more keys")
+        << true << QByteArray(R"({"a":1,"version":"1.22.8","b":[]})") << 0;
     QTest::newRow("newer") << true << QByteArray(R"({"version":"1.22.9"})") << 1;
     QTest::newRow("older") << true << QByteArray(R"({"version":"1.22.7"})") << 1;
     QTest::newRow("trailing blank") << true << QByteArray(R"({"version":"1.22.8 "})") << 1;
