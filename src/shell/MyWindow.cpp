@@ -163,8 +163,6 @@ void MyWindow::restoreKeywordFile()
     }
 }
 
-void MyWindow::loadkwdTablewidget() {}
-
 void MyWindow::restoreKEYfile() {}
 
 void MyWindow::openKEYTXTfile() {}
@@ -173,12 +171,6 @@ QString MyWindow::checkKEYfile()
 {
     return QString();
 }
-
-void MyWindow::autoKeywords() {}
-
-void MyWindow::stopAutoKeywords() {}
-
-void MyWindow::naverHits() {}
 
 void MyWindow::analizeKeyword() {}
 
