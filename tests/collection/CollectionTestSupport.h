@@ -47,8 +47,15 @@ inline QByteArray jsonpBody(const QStringList &suggestions)
     for (const QString &s : suggestions) {
         if (!entries.isEmpty())
             entries += ',';
-        QByteArray escaped = s.toUtf8();
-        escaped.replace("\\", "\\\\").replace("\"", "\\\"");
+        QByteArray escaped;
+        for (const char c : s.toUtf8()) {
+            if (c == '"' || c == '\\')
+                escaped += '\\';
+            if (static_cast<unsigned char>(c) < 0x20)
+                escaped += "\\u00" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+            else
+                escaped += c;
+        }
         entries += "[\"" + escaped + "\",\"0\"]";
     }
     return "_jsonp_5({\"query\":[\"x\"],\"items\":[[" + entries + "]]})";
