@@ -52,7 +52,8 @@ inline QByteArray jsonpBody(const QStringList &suggestions)
             if (c == '"' || c == '\\')
                 escaped += '\\';
             if (static_cast<unsigned char>(c) < 0x20)
-                escaped += "\\u00" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+                escaped +=
+                    "\\u00" + QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
             else
                 escaped += c;
         }
@@ -141,7 +142,8 @@ private:
             reply.status = m_raw[q].first;
             body = m_raw[q].second;
         }
-        reply.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/javascript; charset=utf-8")));
+        reply.headers.append(
+            qMakePair(QByteArray("Content-Type"), QByteArray("text/javascript; charset=utf-8")));
         const QByteArray accepted = r.header("Accept-Encoding");
         if (m_encoding != "identity" && accepted.contains(m_encoding)) {
             reply.headers.append(qMakePair(QByteArray("Content-Encoding"), m_encoding));
@@ -169,16 +171,24 @@ public:
     {
         // Direct connections: recorded in the worker thread, in emission order.
         const auto d = Qt::DirectConnection;
-        connect(worker, &autoKeywords::buttonDisable, this, [this] { add("buttonDisable"); }, d);
-        connect(worker, &autoKeywords::buttonAable, this, [this] { add("buttonAable"); }, d);
-        connect(worker, &autoKeywords::startMessage, this,
-                [this](const QString &m) { add("startMessage:" + m); }, d);
-        connect(worker, &autoKeywords::appendText, this, [this](const QString &m) { add("appendText:" + m); }, d);
-        connect(worker, &autoKeywords::setfilepath, this, [this] { add("setfilepath"); }, d);
-        connect(worker, &autoKeywords::naverhit, this, [this] { add("naverhit"); }, d);
-        connect(worker, &autoKeywords::loadkwd, this, [this] { add("loadkwd"); }, d);
-        connect(worker, &autoKeywords::nowWorking, this,
-                [this](const QString &t, bool on) { add("nowWorking:" + t + (on ? ",true" : ",false")); }, d);
+        connect(
+            worker, &autoKeywords::buttonDisable, this, [this] { add("buttonDisable"); }, d);
+        connect(
+            worker, &autoKeywords::buttonAable, this, [this] { add("buttonAable"); }, d);
+        connect(
+            worker, &autoKeywords::startMessage, this, [this](const QString &m) { add("startMessage:" + m); },
+            d);
+        connect(
+            worker, &autoKeywords::appendText, this, [this](const QString &m) { add("appendText:" + m); }, d);
+        connect(
+            worker, &autoKeywords::setfilepath, this, [this] { add("setfilepath"); }, d);
+        connect(
+            worker, &autoKeywords::naverhit, this, [this] { add("naverhit"); }, d);
+        connect(
+            worker, &autoKeywords::loadkwd, this, [this] { add("loadkwd"); }, d);
+        connect(
+            worker, &autoKeywords::nowWorking, this,
+            [this](const QString &t, bool on) { add("nowWorking:" + t + (on ? ",true" : ",false")); }, d);
     }
     QStringList log() const
     {

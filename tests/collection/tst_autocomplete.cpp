@@ -51,8 +51,9 @@ void tst_Autocomplete::requestShape()
     const FakeRequest r = fake.server().lastRequest();
     QCOMPARE(r.method, QByteArray("GET"));
     QVERIFY(r.tls);
-    QCOMPARE(r.target, QByteArray("/nx/ac?q=%EB%A7%9B%EC%A7%91%E3%84%B1&con=0&frm=nv&ans=2&r_format=json&r_enc=UTF-8"
-                                  "&r_unicode=0&t_koreng=1&run=2&rev=4&q_enc=UTF-8&st=100&_callback=_jsonp_5"));
+    QCOMPARE(r.target,
+             QByteArray("/nx/ac?q=%EB%A7%9B%EC%A7%91%E3%84%B1&con=0&frm=nv&ans=2&r_format=json&r_enc=UTF-8"
+                        "&r_unicode=0&t_koreng=1&run=2&rev=4&q_enc=UTF-8&st=100&_callback=_jsonp_5"));
     net::HeaderList sent;
     for (const auto &h : r.headers) {
         if (h.first.compare("Host", Qt::CaseInsensitive) != 0)
@@ -86,8 +87,8 @@ void tst_Autocomplete::parse_data()
     QTest::newRow("wrapped") << QByteArray(R"j(_jsonp_5({"items":[[["맛집 (추천)"],["  카페 "]]]}))j") << true
                              << QStringList{QStringLiteral("맛집 (추천)"), QStringLiteral("카페")};
     QTest::newRow("empty list") << QByteArray(R"j(_jsonp_5({"items":[[]]}))j") << true << QStringList();
-    QTest::newRow("trailing text") << QByteArray("_jsonp_5({\"items\":[[[\"a\",\"1\"]],[[\"x\"]]]});\n") << true
-                                   << QStringList{"a"};
+    QTest::newRow("trailing text") << QByteArray("_jsonp_5({\"items\":[[[\"a\",\"1\"]],[[\"x\"]]]});\n")
+                                   << true << QStringList{"a"};
     QTest::newRow("not wrapped") << QByteArray(R"j({"items":[[["a (b)"],["c"]]]})j") << true
                                  << QStringList{"a (b)", "c"};
     QTest::newRow("duplicates kept") << QByteArray(R"j(_jsonp_5({"items":[[["a"],["a"]]]}))j") << true

@@ -44,8 +44,9 @@ QJsonObject dumpWorkbook(const QString &file)
 {
     QByteArray out;
     QString why;
-    if (!ctest::runPython(QString::fromUtf8(ctest::readFile(QStringLiteral(TESSARO_TEST_DATA "/xlsx/dump_workbook.py"))),
-                          {file}, &out, &why)) {
+    if (!ctest::runPython(
+            QString::fromUtf8(ctest::readFile(QStringLiteral(TESSARO_TEST_DATA "/xlsx/dump_workbook.py"))),
+            {file}, &out, &why)) {
         qWarning().noquote() << why;
         return {};
     }
@@ -104,8 +105,9 @@ void tst_CollectionWorker::initTestCase()
     net::globalInit();
     QString why;
     QVERIFY2(ctest::runPython("import openpyxl", {}, nullptr, &why), qPrintable("openpyxl: " + why));
-    QVERIFY2(ctest::runPython(QString::fromUtf8(ctest::readFile(TESSARO_TEST_DATA "/collection/make_keyword_books.py")),
-                              {m_books.path()}, nullptr, &why),
+    QVERIFY2(ctest::runPython(
+                 QString::fromUtf8(ctest::readFile(TESSARO_TEST_DATA "/collection/make_keyword_books.py")),
+                 {m_books.path()}, nullptr, &why),
              qPrintable(why));
 }
 
@@ -123,7 +125,8 @@ void tst_CollectionWorker::cleanup()
     m_work.reset();
 }
 
-std::unique_ptr<autoKeywords> tst_CollectionWorker::makeWorker(const QString &keywordFile, const QString &saveFile)
+std::unique_ptr<autoKeywords> tst_CollectionWorker::makeWorker(const QString &keywordFile,
+                                                               const QString &saveFile)
 {
     collection::CollectionEnvironment env;
     env.settings = fakeSettings(m_fake->server());
@@ -147,8 +150,9 @@ QStringList tst_CollectionWorker::runWorker(autoKeywords &worker, ctest::SignalR
 void tst_CollectionWorker::consonantsAndExpansions()
 {
     QCOMPARE(collection::ganada(), consonants());
-    QCOMPARE(collection::ganada().join(QString()).toUtf8().toHex(),
-             QByteArray("e384b1e384b4e384b7e384b9e38581e38582e38585e38587e38588e3858ae3858be3858ce3858de3858e"));
+    QCOMPARE(
+        collection::ganada().join(QString()).toUtf8().toHex(),
+        QByteArray("e384b1e384b4e384b7e384b9e38581e38582e38585e38587e38588e3858ae3858be3858ce3858de3858e"));
     QCOMPARE(collection::expansions({"a", "b"}).size(), 28);
     QCOMPARE(collection::expansions({"a", "b"}).at(14), QString("b") + jamo(0x3131));
 }
@@ -163,7 +167,8 @@ void tst_CollectionWorker::removeDuplicates_data()
     QTest::newRow("exact") << QStringList{"a", "b", "a"} << QStringList{"a", "b"};
     QTest::newRow("only U+0020 removed") << QStringList{"a\tb", "ab", QString("a") + QChar(0x3000) + "b"}
                                          << QStringList{"a\tb", "ab", QString("a") + QChar(0x3000) + "b"};
-    QTest::newRow("trimmed after removal") << QStringList{"a", QString(QChar(0x3000)) + "a"} << QStringList{"a"};
+    QTest::newRow("trimmed after removal")
+        << QStringList{"a", QString(QChar(0x3000)) + "a"} << QStringList{"a"};
     QTest::newRow("empty texts") << QStringList{"", " ", ""} << QStringList{""};
 }
 
@@ -181,7 +186,8 @@ void tst_CollectionWorker::fullRunFromTextFile()
 {
     const QString kw = m_work->filePath("kw.txt");
     ctest::writeFile(kw, QStringLiteral("맛집\n\n  카페 \n").toUtf8());
-    m_fake->setSuggestions(QStringLiteral("맛집") + jamo(0x3131), {QStringLiteral("맛집 가게"), QStringLiteral("맛집 추천")});
+    m_fake->setSuggestions(QStringLiteral("맛집") + jamo(0x3131),
+                           {QStringLiteral("맛집 가게"), QStringLiteral("맛집 추천")});
     m_fake->setSuggestions(QStringLiteral("카페") + jamo(0x314E), {QStringLiteral("카페 후기")});
     const QString out = m_work->filePath("result.xlsx");
     auto worker = makeWorker(kw, out);
@@ -217,8 +223,9 @@ void tst_CollectionWorker::fullRunFromTextFile()
     const QJsonObject dump = dumpWorkbook(out);
     QVERIFY(!dump.isEmpty());
     QCOMPARE(dump.value("sheets").toArray().size(), 1);
-    QCOMPARE(keywordsOf(dump), (QStringList{QStringLiteral("맛집 가게"), QStringLiteral("맛집 추천"),
-                                            QStringLiteral("카페 후기"), QStringLiteral("맛집"), QStringLiteral("카페")}));
+    QCOMPARE(keywordsOf(dump),
+             (QStringList{QStringLiteral("맛집 가게"), QStringLiteral("맛집 추천"),
+                          QStringLiteral("카페 후기"), QStringLiteral("맛집"), QStringLiteral("카페")}));
     QCOMPARE(dump.value("max_row").toInt(), 6);
     const QJsonObject cells = dump.value("cells").toObject();
     const QStringList header = {"키워드", "PC조회수", "모바일조회수", "합계", "문서수", "비율"};
@@ -277,7 +284,8 @@ void tst_CollectionWorker::targetAlsoSuggestedIsWrittenOnce()
 {
     const QString kw = m_work->filePath("kw.txt");
     ctest::writeFile(kw, QStringLiteral("카페\n맛집\n").toUtf8());
-    m_fake->setSuggestions(QStringLiteral("카페") + jamo(0x3131), {QStringLiteral("x"), QStringLiteral("맛 집")});
+    m_fake->setSuggestions(QStringLiteral("카페") + jamo(0x3131),
+                           {QStringLiteral("x"), QStringLiteral("맛 집")});
     auto worker = makeWorker(kw, m_work->filePath("r.xlsx"));
     ctest::SignalRecorder recorder(worker.get());
     runWorker(*worker, recorder);
@@ -290,7 +298,8 @@ void tst_CollectionWorker::unholdableKeywordLeavesItsCellEmpty()
 {
     const QString kw = m_work->filePath("kw.txt");
     ctest::writeFile(kw, "t\n");
-    m_fake->setSuggestions("t" + jamo(0x3131), {QString("a") + QChar(1) + "b", "next", QString(40000, 'x'), "last"});
+    m_fake->setSuggestions("t" + jamo(0x3131),
+                           {QString("a") + QChar(1) + "b", "next", QString(40000, 'x'), "last"});
     auto worker = makeWorker(kw, m_work->filePath("r.xlsx"));
     ctest::SignalRecorder recorder(worker.get());
     runWorker(*worker, recorder);
@@ -305,7 +314,8 @@ void tst_CollectionWorker::earlyEnds_data()
     QTest::addColumn<QStringList>("lines");
     QTest::newRow("upper-case TXT") << "KW.TXT" << QStringList{texts::wrongKind};
     QTest::newRow("upper-case XLSX") << "KW.XLSX" << QStringList{texts::wrongKind};
-    QTest::newRow("missing workbook") << "missing.xlsx" << QStringList{texts::loadFailed1, texts::loadFailed2};
+    QTest::newRow("missing workbook")
+        << "missing.xlsx" << QStringList{texts::loadFailed1, texts::loadFailed2};
     QTest::newRow("broken workbook") << "@broken.xlsx" << QStringList{texts::loadFailed1, texts::loadFailed2};
     QTest::newRow("header only") << "@header_only.xlsx" << QStringList{texts::noTarget};
     QTest::newRow("column A empty") << "@empty_a.xlsx" << QStringList{texts::noTarget};
@@ -326,8 +336,8 @@ void tst_CollectionWorker::earlyEnds()
     auto worker = makeWorker(path, out);
     ctest::SignalRecorder recorder(worker.get());
     const QStringList log = runWorker(*worker, recorder);
-    QStringList expected = {"nowWorking:autokeywords,true", "buttonDisable", "startMessage:" + texts::runStart,
-                            "appendText:" + texts::runInit};
+    QStringList expected = {"nowWorking:autokeywords,true", "buttonDisable",
+                            "startMessage:" + texts::runStart, "appendText:" + texts::runInit};
     for (const QString &l : lines)
         expected.append("appendText:" + l);
     expected << "buttonAable"
