@@ -1,5 +1,7 @@
 #include "keyfile/StrictUtf8.h"
 
+#include <QTextCodec>
+
 namespace keyfile {
 
 namespace {
@@ -59,7 +61,9 @@ std::optional<QString> decodeUtf8Strict(const QByteArray &bytes)
 {
     if (!isValidUtf8(bytes))
         return std::nullopt;
-    return QString::fromUtf8(bytes);
+    // QString::fromUtf8 would drop a leading U+FEFF; the caller decides about byte-order marks.
+    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
+    return QTextCodec::codecForMib(106)->toUnicode(bytes.constData(), bytes.size(), &state);
 }
 
 } // namespace keyfile
