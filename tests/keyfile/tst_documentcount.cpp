@@ -250,10 +250,12 @@ void TestDocumentCount::crossOriginRedirectGetsNoCredentials()
         return FakeReply::withStatus(401);
     });
     origin.setReply("/v1/search/blog.xml", FakeReply::redirect(302, elsewhere.url("/v1/search/blog.xml?query=k")));
-    try {
-        keyfile::countDocuments(QStringLiteral("k"), "cid", "csec", testsupport::fakeSettings(origin), {});
-    } catch (const DocCountError &) {
-    }
+    // The redirect is followed without the two headers, so the other host refuses it.
+    QVERIFY_EXCEPTION_THROWN(
+        keyfile::countDocuments(QStringLiteral("k"), "cid", "csec", testsupport::fakeSettings(origin), {}),
+        DocCountError);
+    QCOMPARE(origin.requestCount(), 1);
+    QCOMPARE(elsewhere.requestCount(), 1);
     for (const FakeRequest &request : elsewhere.requests()) {
         QVERIFY(!request.hasHeader("X-Naver-Client-Id"));
         QVERIFY(!request.hasHeader("X-Naver-Client-Secret"));
