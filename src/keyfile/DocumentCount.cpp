@@ -70,7 +70,8 @@ const GumboNode *findFirstElement(const GumboNode *node, const std::string &name
     if (!children)
         return nullptr;
     for (unsigned int i = 0; i < children->length; ++i) {
-        if (const GumboNode *found = findFirstElement(static_cast<const GumboNode *>(children->data[i]), name))
+        if (const GumboNode *found =
+                findFirstElement(static_cast<const GumboNode *>(children->data[i]), name))
             return found;
     }
     return nullptr;
@@ -99,7 +100,8 @@ QByteArray encodeDocCountKeyword(const QString &keyword)
 
 QByteArray docCountUrl(const QString &baseUrl, const QString &keyword)
 {
-    return baseUrl.toUtf8() + QByteArrayLiteral("/v1/search/blog.xml?query=") + encodeDocCountKeyword(keyword);
+    return baseUrl.toUtf8() + QByteArrayLiteral("/v1/search/blog.xml?query=") +
+           encodeDocCountKeyword(keyword);
 }
 
 std::optional<QString> readFirstTotal(const QByteArray &body)
@@ -149,7 +151,8 @@ DocCountReply requestDocCount(const QString &keyword, const QString &client_id, 
     request.headers = {{QByteArrayLiteral("X-Naver-Client-Id"), id},
                        {QByteArrayLiteral("X-Naver-Client-Secret"), secret}};
     request.redirects = net::RedirectPolicy::Follow;
-    request.credentialHeaders = {QByteArrayLiteral("X-Naver-Client-Id"), QByteArrayLiteral("X-Naver-Client-Secret")};
+    request.credentialHeaders = {QByteArrayLiteral("X-Naver-Client-Id"),
+                                 QByteArrayLiteral("X-Naver-Client-Secret")};
 
     net::HttpReply reply;
     try {

@@ -53,8 +53,8 @@ QString restoredKeyFilePath(const QString &rememberFile = kRememberFileName);
 
 // Asks the user for a key file: QFileDialog::getOpenFileName(parent, kDialogCaption, "",
 // kDialogFilter) by default; empty when cancelled. Tests replace the asker.
-using OpenPathAsker =
-    std::function<QString(QWidget *parent, const QString &caption, const QString &dir, const QString &filter)>;
+using OpenPathAsker = std::function<QString(QWidget *parent, const QString &caption, const QString &dir,
+                                            const QString &filter)>;
 QString askKeyFilePath(QWidget *parent);
 // Replaces the process-wide asker (an empty function restores the dialog); returns the previous one.
 OpenPathAsker setOpenPathAsker(OpenPathAsker asker);

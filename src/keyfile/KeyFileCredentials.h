@@ -34,8 +34,8 @@ struct KeyFileCredentials
 
     bool operator==(const KeyFileCredentials &o) const
     {
-        return CUSTOMER_ID == o.CUSTOMER_ID && AccessLicense == o.AccessLicense && SECRET_KEY == o.SECRET_KEY &&
-               client_id == o.client_id && client_secret == o.client_secret;
+        return CUSTOMER_ID == o.CUSTOMER_ID && AccessLicense == o.AccessLicense &&
+               SECRET_KEY == o.SECRET_KEY && client_id == o.client_id && client_secret == o.client_secret;
     }
 };
 

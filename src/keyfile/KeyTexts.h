@@ -12,7 +12,8 @@ inline const QString kCheckingText = QStringLiteral("정상파일인지 확인�
 // Key label and log line: the key file passed the check.
 inline const QString kLoadedText = QStringLiteral("Key 파일이 로드되었습니다!");
 // Log line: the file could not be read or one of the two test queries failed.
-inline const QString kRejectedText = QStringLiteral("Key 파일이 올바르지 않습니다. 다시 확인 후 파일을 열어주세요");
+inline const QString kRejectedText =
+    QStringLiteral("Key 파일이 올바르지 않습니다. 다시 확인 후 파일을 열어주세요");
 // Log line: both queries passed but one of the first three lines is empty.
 inline const QString kCheckContentText = QStringLiteral("Key 파일 내용을 다시 확인해주세요");
 // Log line: the key file was accepted but its path could not be written to the remember file.

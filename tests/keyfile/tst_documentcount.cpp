@@ -12,13 +12,14 @@ Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
 
-const QByteArray kRss = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                        "<rss version=\"2.0\">\n<channel>\n<title>Naver Open API - blog ::'x'</title>\n"
-                        "<link>https://search.naver.com</link>\n<description>Naver Search Result</description>\n"
-                        "<lastBuildDate>Mon, 01 Jan 2024 00:00:00 +0900</lastBuildDate>\n"
-                        "<total>%TOTAL%</total>\n<start>1</start>\n<display>10</display>\n"
-                        "<item>\n<title>a &lt;b&gt; title</title>\n<link>https://blog.naver.com/a/1</link>\n"
-                        "</item>\n</channel>\n</rss>\n";
+const QByteArray kRss =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<rss version=\"2.0\">\n<channel>\n<title>Naver Open API - blog ::'x'</title>\n"
+    "<link>https://search.naver.com</link>\n<description>Naver Search Result</description>\n"
+    "<lastBuildDate>Mon, 01 Jan 2024 00:00:00 +0900</lastBuildDate>\n"
+    "<total>%TOTAL%</total>\n<start>1</start>\n<display>10</display>\n"
+    "<item>\n<title>a &lt;b&gt; title</title>\n<link>https://blog.naver.com/a/1</link>\n"
+    "</item>\n</channel>\n</rss>\n";
 
 QByteArray rssWithTotal(const QByteArray &total)
 {
@@ -61,7 +62,8 @@ void TestDocumentCount::keywordEncoding_data()
 {
     QTest::addColumn<QString>("keyword");
     QTest::addColumn<QByteArray>("encoded");
-    QTest::newRow("Hangul") << QString::fromUtf8("\xEA\xB5\xAC\xEA\xB8\x80") << QByteArray("%EA%B5%AC%EA%B8%80");
+    QTest::newRow("Hangul") << QString::fromUtf8("\xEA\xB5\xAC\xEA\xB8\x80")
+                            << QByteArray("%EA%B5%AC%EA%B8%80");
     QTest::newRow("reserved") << "a b+&=?#%/" << QByteArray("a%20b%2B%26%3D%3F%23%25/");
     QTest::newRow("empty") << "" << QByteArray();
     QTest::newRow("kept as is") << "AZaz09_.-~/" << QByteArray("AZaz09_.-~/");
@@ -146,7 +148,8 @@ void TestDocumentCount::requestTarget_data()
     QTest::addColumn<QByteArray>("target");
     QTest::newRow("Hangul") << QString::fromUtf8("\xEA\xB5\xAC\xEA\xB8\x80")
                             << QByteArray("/v1/search/blog.xml?query=%EA%B5%AC%EA%B8%80");
-    QTest::newRow("reserved") << "a b+&=?#%/" << QByteArray("/v1/search/blog.xml?query=a%20b%2B%26%3D%3F%23%25/");
+    QTest::newRow("reserved") << "a b+&=?#%/"
+                              << QByteArray("/v1/search/blog.xml?query=a%20b%2B%26%3D%3F%23%25/");
     QTest::newRow("empty") << "" << QByteArray("/v1/search/blog.xml?query=");
 }
 
@@ -176,7 +179,8 @@ void TestDocumentCount::replies_data()
     QTest::addColumn<QStringList>("log");
     QTest::newRow("200 total") << xml(rssWithTotal("12345")) << false << "12345" << QStringList();
     QTest::newRow("200 empty total") << xml(rssWithTotal("")) << false << "" << QStringList();
-    QTest::newRow("200 without total") << xml("<rss><channel></channel></rss>") << true << "" << QStringList();
+    QTest::newRow("200 without total")
+        << xml("<rss><channel></channel></rss>") << true << "" << QStringList();
     QTest::newRow("200 invalid UTF-8") << xml(rssWithTotal("1") + "\xFF") << true << "" << QStringList();
     QTest::newRow("204") << FakeReply::withStatus(204) << false << "Error" << QStringList{"Error Code:204"};
     QTest::newRow("201 with a total") << [] {
@@ -184,7 +188,8 @@ void TestDocumentCount::replies_data()
         r.status = 201;
         return r;
     }() << false << "Error" << QStringList{"Error Code:201"};
-    QTest::newRow("401") << FakeReply::withStatus(401, "{\"errorCode\":\"024\"}") << true << "" << QStringList();
+    QTest::newRow("401") << FakeReply::withStatus(401, "{\"errorCode\":\"024\"}") << true << ""
+                         << QStringList();
     QTest::newRow("500") << FakeReply::withStatus(500, rssWithTotal("3")) << true << "" << QStringList();
     QTest::newRow("cut-off body") << [] {
         FakeReply r = xml(rssWithTotal("12"));
@@ -223,7 +228,8 @@ void TestDocumentCount::closedPortIsAnError()
     }
     net::Settings settings;
     settings.openSearchApiUrl = QStringLiteral("http://127.0.0.1:%1").arg(port);
-    QVERIFY_EXCEPTION_THROWN(keyfile::countDocuments(QStringLiteral("k"), "i", "s", settings, {}), DocCountError);
+    QVERIFY_EXCEPTION_THROWN(keyfile::countDocuments(QStringLiteral("k"), "i", "s", settings, {}),
+                             DocCountError);
 }
 
 void TestDocumentCount::sameOriginRedirectIsFollowed()
@@ -231,8 +237,9 @@ void TestDocumentCount::sameOriginRedirectIsFollowed()
     FakeHttpServer server;
     server.setReply("/v1/search/blog.xml", FakeReply::redirect(302, server.url("/moved/blog.xml")));
     server.setReply("/moved/blog.xml", xml(rssWithTotal("777")));
-    QCOMPARE(keyfile::countDocuments(QStringLiteral("k"), "cid", "csec", testsupport::fakeSettings(server), {}),
-             QStringLiteral("777"));
+    QCOMPARE(
+        keyfile::countDocuments(QStringLiteral("k"), "cid", "csec", testsupport::fakeSettings(server), {}),
+        QStringLiteral("777"));
     const QList<FakeRequest> requests = server.requests();
     QCOMPARE(requests.size(), 2);
     QCOMPARE(requests.at(1).path, QByteArray("/moved/blog.xml"));
@@ -249,7 +256,8 @@ void TestDocumentCount::crossOriginRedirectGetsNoCredentials()
             return xml(rssWithTotal("1"));
         return FakeReply::withStatus(401);
     });
-    origin.setReply("/v1/search/blog.xml", FakeReply::redirect(302, elsewhere.url("/v1/search/blog.xml?query=k")));
+    origin.setReply("/v1/search/blog.xml",
+                    FakeReply::redirect(302, elsewhere.url("/v1/search/blog.xml?query=k")));
     // The redirect is followed without the two headers, so the other host refuses it.
     QVERIFY_EXCEPTION_THROWN(
         keyfile::countDocuments(QStringLiteral("k"), "cid", "csec", testsupport::fakeSettings(origin), {}),

@@ -15,7 +15,8 @@ Q_DECLARE_METATYPE(KeyFileCredentials)
 
 namespace {
 
-KeyFileCredentials creds(const QString &a, const QString &b, const QString &c, const QString &d, const QString &e)
+KeyFileCredentials creds(const QString &a, const QString &b, const QString &c, const QString &d,
+                         const QString &e)
 {
     KeyFileCredentials k;
     k.CUSTOMER_ID = a;
@@ -28,8 +29,8 @@ KeyFileCredentials creds(const QString &a, const QString &b, const QString &c, c
 
 QString describe(const KeyFileCredentials &k)
 {
-    return QStringLiteral("[%1|%2|%3|%4|%5]").arg(k.CUSTOMER_ID, k.AccessLicense, k.SECRET_KEY, k.client_id,
-                                                  k.client_secret);
+    return QStringLiteral("[%1|%2|%3|%4|%5]")
+        .arg(k.CUSTOMER_ID, k.AccessLicense, k.SECRET_KEY, k.client_id, k.client_secret);
 }
 
 } // namespace
@@ -81,7 +82,8 @@ void TestKeyFileCredentials::readingRule_data()
                       "1234\xE2\x80\x8B\n")
         << creds(QString(QChar(0x200B)) + "1234" + QChar(0x200B), "", "", "", "");
     QTest::newRow("inner blanks stay") << QByteArray(" a b \n") << creds("a b", "", "", "", "");
-    QTest::newRow("Korean values") << QByteArray("\xEA\xB3\xA0\xEA\xB0\x9D\n") << creds("고객", "", "", "", "");
+    QTest::newRow("Korean values") << QByteArray("\xEA\xB3\xA0\xEA\xB0\x9D\n")
+                                   << creds("고객", "", "", "", "");
 }
 
 void TestKeyFileCredentials::readingRule()

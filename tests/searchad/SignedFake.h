@@ -18,9 +18,10 @@ inline QByteArray hmacBase64(const QByteArray &key, const QByteArray &message)
 {
     unsigned char mac[EVP_MAX_MD_SIZE];
     size_t macLength = 0;
-    if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, key.constData(), static_cast<size_t>(key.size()),
-                   reinterpret_cast<const unsigned char *>(message.constData()), static_cast<size_t>(message.size()),
-                   mac, sizeof mac, &macLength))
+    if (!EVP_Q_mac(nullptr, "HMAC", nullptr, "SHA256", nullptr, key.constData(),
+                   static_cast<size_t>(key.size()),
+                   reinterpret_cast<const unsigned char *>(message.constData()),
+                   static_cast<size_t>(message.size()), mac, sizeof mac, &macLength))
         return {};
     unsigned char encoded[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
     const int n = EVP_EncodeBlock(encoded, mac, static_cast<int>(macLength));
@@ -37,7 +38,8 @@ inline bool signatureMatches(const testsupport::FakeRequest &request, const QByt
 
 // A handler that answers 403 to a wrongly signed request and otherwise asks `reply`.
 inline testsupport::FakeHttpServer::Handler
-signedHandler(const QByteArray &secret, std::function<testsupport::FakeReply(const testsupport::FakeRequest &)> reply)
+signedHandler(const QByteArray &secret,
+              std::function<testsupport::FakeReply(const testsupport::FakeRequest &)> reply)
 {
     return [secret, reply](const testsupport::FakeRequest &request) {
         if (!signatureMatches(request, secret))

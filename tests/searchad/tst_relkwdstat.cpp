@@ -22,7 +22,10 @@ const QString kHangul = QString::fromUtf8("\xEA\xB5\xAC\xEA\xB8\x80");
 class QuietDiagnostics
 {
 public:
-    QuietDiagnostics() { m_previous = searchad::setDiagnosticSink([](const QString &) {}); }
+    QuietDiagnostics()
+    {
+        m_previous = searchad::setDiagnosticSink([](const QString &) {});
+    }
     ~QuietDiagnostics() { searchad::setDiagnosticSink(m_previous); }
 
 private:
@@ -37,14 +40,15 @@ RelKwdStat clientFor(const net::Settings &settings)
 
 RelKwdStatObjectList query(const net::Settings &settings, const QString &hint)
 {
-    return clientFor(settings).get_rel_kwd_stat_list(std::nullopt, std::nullopt, hint, std::nullopt, std::nullopt,
-                                                     QStringLiteral("1"));
+    return clientFor(settings).get_rel_kwd_stat_list(std::nullopt, std::nullopt, hint, std::nullopt,
+                                                     std::nullopt, QStringLiteral("1"));
 }
 
 bool allEmpty(const RelKwdStatObject &o)
 {
     return !o.relKeyword && !o.monthlyPcQcCnt && !o.monthlyMobileQcCnt && !o.monthlyAvePcClkCnt &&
-           !o.monthlyAveMobileClkCnt && !o.monthlyAvePcCtr && !o.monthlyAveMobileCtr && !o.plAvgDepth && !o.compIdx;
+           !o.monthlyAveMobileClkCnt && !o.monthlyAvePcCtr && !o.monthlyAveMobileCtr && !o.plAvgDepth &&
+           !o.compIdx;
 }
 
 } // namespace
@@ -68,9 +72,8 @@ private slots:
 void TestRelKwdStat::requestShape()
 {
     FakeHttpServer server;
-    server.setHandler(signedfake::signedHandler(kSecret, [](const FakeRequest &) {
-        return FakeReply::json(R"({"keywordList":[]})");
-    }));
+    server.setHandler(signedfake::signedHandler(
+        kSecret, [](const FakeRequest &) { return FakeReply::json(R"({"keywordList":[]})"); }));
     QuietDiagnostics quiet;
     QVERIFY(query(testsupport::fakeSettings(server), kHangul + " a").empty());
     QCOMPARE(server.requestCount(), 1);
@@ -109,7 +112,8 @@ void TestRelKwdStat::rowsInOrder()
 {
     FakeHttpServer server;
     server.setHandler(signedfake::signedHandler(kSecret, [](const FakeRequest &) {
-        return FakeReply::json(R"({"keywordList":[{"relKeyword":"a"},{"relKeyword":"b"},{"relKeyword":"c"}]})");
+        return FakeReply::json(
+            R"({"keywordList":[{"relKeyword":"a"},{"relKeyword":"b"},{"relKeyword":"c"}]})");
     }));
     const RelKwdStatObjectList rows = query(testsupport::fakeSettings(server), QStringLiteral("a"));
     QCOMPARE(rows.size(), size_t(3));
@@ -121,9 +125,8 @@ void TestRelKwdStat::rowsInOrder()
 void TestRelKwdStat::emptyKeywordListIsNoError()
 {
     FakeHttpServer server;
-    server.setHandler(signedfake::signedHandler(kSecret, [](const FakeRequest &) {
-        return FakeReply::json(R"({"keywordList":[],"other":1})");
-    }));
+    server.setHandler(signedfake::signedHandler(
+        kSecret, [](const FakeRequest &) { return FakeReply::json(R"({"keywordList":[],"other":1})"); }));
     QVERIFY(query(testsupport::fakeSettings(server), QStringLiteral("a")).empty());
 }
 

@@ -39,7 +39,8 @@ private:
 
 RestApi connectorFor(const net::Settings &settings, const QString &secret = QString::fromUtf8(kSecret))
 {
-    return RestApi(settings.searchAdApiUrl, QStringLiteral("api-key-1"), secret, QStringLiteral("777"), settings);
+    return RestApi(settings.searchAdApiUrl, QStringLiteral("api-key-1"), secret, QStringLiteral("777"),
+                   settings);
 }
 
 // The port of a server that has gone away.
@@ -89,14 +90,20 @@ void TestRestApi::signatureVectors_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("secret");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("GET") << qint64(1700000000000) << "GET" << "/keywordstool" << "secret"
+    QTest::newRow("GET") << qint64(1700000000000) << "GET"
+                         << "/keywordstool"
+                         << "secret"
                          << "A6Gzu+sW9C2ovLsH+T+rFrie81KwHy1xrodUFQERKf4=";
-    QTest::newRow("POST") << qint64(1700000000000) << "POST" << "/keywordstool" << "secret"
+    QTest::newRow("POST") << qint64(1700000000000) << "POST"
+                          << "/keywordstool"
+                          << "secret"
                           << "hCgLABeNbbBgV12nHGfpVRo+FfrejvSRMnc30cRQWjQ=";
-    QTest::newRow("path with query") << qint64(1700000000000) << "GET" << "/keywordstool?hintKeywords=a"
+    QTest::newRow("path with query") << qint64(1700000000000) << "GET"
+                                     << "/keywordstool?hintKeywords=a"
                                      << "secret"
                                      << "3pQgiRoNf9d/TeDS0hzZszqJewcu1SrFk+eqUR1gHf4=";
-    QTest::newRow("Korean secret") << qint64(1234567890123) << "GET" << "/keywordstool"
+    QTest::newRow("Korean secret") << qint64(1234567890123) << "GET"
+                                   << "/keywordstool"
                                    << QString::fromUtf8("\xEB\xB9\x84\xEB\xB0\x80\xED\x82\xA4")
                                    << "sBHqgSs9D/CJuXDJUTJOUDeBsywT76msWaIREqKpjdU=";
 }
@@ -126,20 +133,22 @@ void TestRestApi::queryText_data()
     QTest::addColumn<QueryMap>("query");
     QTest::addColumn<QString>("expected");
     const std::optional<QString> none;
-    QTest::newRow("keyword-tool map") << QueryMap{{"siteId", none},
-                                                 {"biztpId", none},
-                                                 {"hintKeywords", QString::fromUtf8("a b+c/&~\xEA\xB5\xAC\xEA\xB8\x80")},
-                                                 {"event", none},
-                                                 {"month", none},
-                                                 {"showDetail", QStringLiteral("1")}}
-                                      << "hintKeywords=a+b%2Bc%2F%26~%EA%B5%AC%EA%B8%80&showDetail=1";
+    QTest::newRow("keyword-tool map")
+        << QueryMap{{"siteId", none},
+                    {"biztpId", none},
+                    {"hintKeywords", QString::fromUtf8("a b+c/&~\xEA\xB5\xAC\xEA\xB8\x80")},
+                    {"event", none},
+                    {"month", none},
+                    {"showDetail", QStringLiteral("1")}}
+        << "hintKeywords=a+b%2Bc%2F%26~%EA%B5%AC%EA%B8%80&showDetail=1";
     QTest::newRow("empty map") << QueryMap{} << "";
     QTest::newRow("all without value") << QueryMap{{"a", none}, {"b", none}} << "";
     QTest::newRow("empty value kept") << QueryMap{{"k", QString()}} << "k=";
     QTest::newRow("names are encoded too") << QueryMap{{"a b=", QStringLiteral("_.-~")}} << "a+b%3D=_.-~";
-    QTest::newRow("reserved and control bytes") << QueryMap{{"q", QStringLiteral("?#%=;\t\"'")}}
-                                                << "q=%3F%23%25%3D%3B%09%22%27";
-    QTest::newRow("order kept") << QueryMap{{"z", QStringLiteral("1")}, {"a", QStringLiteral("2")}} << "z=1&a=2";
+    QTest::newRow("reserved and control bytes")
+        << QueryMap{{"q", QStringLiteral("?#%=;\t\"'")}} << "q=%3F%23%25%3D%3B%09%22%27";
+    QTest::newRow("order kept") << QueryMap{{"z", QStringLiteral("1")}, {"a", QStringLiteral("2")}}
+                                << "z=1&a=2";
 }
 
 void TestRestApi::queryText()
@@ -156,7 +165,8 @@ void TestRestApi::transactionId_data()
     QTest::newRow("absent") << net::HeaderList{{"Content-Type", "application/json"}} << "unknown";
     QTest::newRow("exact") << net::HeaderList{{"X-Transaction-ID", "abc"}} << "abc";
     QTest::newRow("lower case") << net::HeaderList{{"x-transaction-id", "def"}} << "def";
-    QTest::newRow("first of two") << net::HeaderList{{"X-TRANSACTION-ID", "1"}, {"X-Transaction-ID", "2"}} << "1";
+    QTest::newRow("first of two") << net::HeaderList{{"X-TRANSACTION-ID", "1"}, {"X-Transaction-ID", "2"}}
+                                  << "1";
 }
 
 void TestRestApi::transactionId()
@@ -206,9 +216,11 @@ void TestRestApi::requestTarget()
     QFETCH(QueryMap, query);
     QFETCH(QString, expected);
     FakeHttpServer server;
-    server.setHandler(signedfake::signedHandler(kSecret, [](const FakeRequest &) { return FakeReply::json("{}"); }));
+    server.setHandler(
+        signedfake::signedHandler(kSecret, [](const FakeRequest &) { return FakeReply::json("{}"); }));
     DiagnosticCapture capture;
-    const auto result = connectorFor(testsupport::fakeSettings(server)).get(QStringLiteral("/keywordstool"), query);
+    const auto result =
+        connectorFor(testsupport::fakeSettings(server)).get(QStringLiteral("/keywordstool"), query);
     QVERIFY(result);
     QCOMPARE(server.requestCount(), 1);
     const QByteArray expectedTarget =
@@ -222,13 +234,15 @@ void TestRestApi::requestTarget()
 void TestRestApi::headersInOrderAndSigned()
 {
     FakeHttpServer server;
-    server.setHandler(signedfake::signedHandler(kSecret, [](const FakeRequest &) { return FakeReply::json("{}"); }));
+    server.setHandler(
+        signedfake::signedHandler(kSecret, [](const FakeRequest &) { return FakeReply::json("{}"); }));
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     QVERIFY(connectorFor(testsupport::fakeSettings(server))
                 .get(QStringLiteral("/keywordstool"), {{"hintKeywords", QStringLiteral("a")}}));
     const FakeRequest request = server.lastRequest();
 
-    const QList<QByteArray> wanted = {"Content-Type", "X-Timestamp", "X-API-KEY", "X-Customer", "X-Signature"};
+    const QList<QByteArray> wanted = {"Content-Type", "X-Timestamp", "X-API-KEY", "X-Customer",
+                                      "X-Signature"};
     QList<QByteArray> seen;
     for (const QByteArray &name : request.headerNames()) {
         for (const QByteArray &w : wanted) {
@@ -250,7 +264,8 @@ void TestRestApi::headersInOrderAndSigned()
 void TestRestApi::wrongSecretIsRefusedByTheFake()
 {
     FakeHttpServer server;
-    server.setHandler(signedfake::signedHandler(kSecret, [](const FakeRequest &) { return FakeReply::json("{}"); }));
+    server.setHandler(
+        signedfake::signedHandler(kSecret, [](const FakeRequest &) { return FakeReply::json("{}"); }));
     DiagnosticCapture capture;
     QVERIFY(!connectorFor(testsupport::fakeSettings(server), QStringLiteral("other"))
                  .get(QStringLiteral("/keywordstool")));
@@ -269,8 +284,8 @@ void TestRestApi::otherMethods()
 {
     QFETCH(QString, method);
     FakeHttpServer server;
-    server.setHandler(
-        signedfake::signedHandler(kSecret, [](const FakeRequest &) { return FakeReply::json(R"({"ok":true})"); }));
+    server.setHandler(signedfake::signedHandler(
+        kSecret, [](const FakeRequest &) { return FakeReply::json(R"({"ok":true})"); }));
     const RestApi api = connectorFor(testsupport::fakeSettings(server));
     const QueryMap query = {{"id", QStringLiteral("9")}};
     const QByteArray body = R"({"name":"x"})";
@@ -413,13 +428,15 @@ void TestRestApi::tls()
     QFETCH(bool, trustTestCa);
     QFETCH(bool, succeeds);
     FakeHttpServer server(static_cast<FakeHttpServer::Tls>(tls));
-    server.setHandler(signedfake::signedHandler(kSecret, [](const FakeRequest &) { return FakeReply::json("[]"); }));
+    server.setHandler(
+        signedfake::signedHandler(kSecret, [](const FakeRequest &) { return FakeReply::json("[]"); }));
     net::Settings settings = testsupport::fakeSettings(server);
     QVERIFY(settings.searchAdApiUrl.startsWith(QLatin1String("https://")));
     if (!trustTestCa)
         settings.caFile.clear();
     DiagnosticCapture capture;
-    const auto result = connectorFor(settings).get(QStringLiteral("/keywordstool"), {{"q", QStringLiteral("a b")}});
+    const auto result =
+        connectorFor(settings).get(QStringLiteral("/keywordstool"), {{"q", QStringLiteral("a b")}});
     QCOMPARE(result.has_value(), succeeds);
     if (succeeds) {
         QVERIFY(server.lastRequest().tls);

@@ -16,9 +16,12 @@ RelKwdStatObjectList RelKwdStat::get_rel_kwd_stat_list(const std::optional<QStri
                                                        const std::optional<QString> &showDetail) const
 {
     const QueryMap query = {
-        {QStringLiteral("siteId"), siteId},     {QStringLiteral("biztpId"), biztpId},
-        {QStringLiteral("hintKeywords"), hintKeywords}, {QStringLiteral("event"), event},
-        {QStringLiteral("month"), month},       {QStringLiteral("showDetail"), showDetail},
+        {QStringLiteral("siteId"), siteId},
+        {QStringLiteral("biztpId"), biztpId},
+        {QStringLiteral("hintKeywords"), hintKeywords},
+        {QStringLiteral("event"), event},
+        {QStringLiteral("month"), month},
+        {QStringLiteral("showDetail"), showDetail},
     };
     const std::optional<nlohmann::json> reply = r.get(QStringLiteral("/keywordstool"), query);
     if (!reply)

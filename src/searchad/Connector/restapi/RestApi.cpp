@@ -131,7 +131,8 @@ QString RestApi::generate_signature(qint64 timestamp, const QString &method, con
     const QByteArray key = secret_key.toUtf8();
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int digestLength = 0;
-    if (!HMAC(EVP_sha256(), key.constData(), key.size(), reinterpret_cast<const unsigned char *>(message.constData()),
+    if (!HMAC(EVP_sha256(), key.constData(), key.size(),
+              reinterpret_cast<const unsigned char *>(message.constData()),
               static_cast<size_t>(message.size()), digest, &digestLength))
         throw std::runtime_error("HMAC-SHA256 failed");
     return QString::fromLatin1(
@@ -230,12 +231,14 @@ std::optional<nlohmann::json> RestApi::get(const QString &uri, const QueryMap &q
     return call(QStringLiteral("GET"), uri, query, QByteArray());
 }
 
-std::optional<nlohmann::json> RestApi::post(const QString &uri, const QByteArray &data, const QueryMap &query) const
+std::optional<nlohmann::json> RestApi::post(const QString &uri, const QByteArray &data,
+                                            const QueryMap &query) const
 {
     return call(QStringLiteral("POST"), uri, query, data);
 }
 
-std::optional<nlohmann::json> RestApi::put(const QString &uri, const QByteArray &data, const QueryMap &query) const
+std::optional<nlohmann::json> RestApi::put(const QString &uri, const QByteArray &data,
+                                           const QueryMap &query) const
 {
     return call(QStringLiteral("PUT"), uri, query, data);
 }

@@ -55,9 +55,9 @@ bool RelKwdStatObject::operator==(const RelKwdStatObject &other) const
 {
     return relKeyword == other.relKeyword && monthlyPcQcCnt == other.monthlyPcQcCnt &&
            monthlyMobileQcCnt == other.monthlyMobileQcCnt && monthlyAvePcClkCnt == other.monthlyAvePcClkCnt &&
-           monthlyAveMobileClkCnt == other.monthlyAveMobileClkCnt && monthlyAvePcCtr == other.monthlyAvePcCtr &&
-           monthlyAveMobileCtr == other.monthlyAveMobileCtr && plAvgDepth == other.plAvgDepth &&
-           compIdx == other.compIdx;
+           monthlyAveMobileClkCnt == other.monthlyAveMobileClkCnt &&
+           monthlyAvePcCtr == other.monthlyAvePcCtr && monthlyAveMobileCtr == other.monthlyAveMobileCtr &&
+           plAvgDepth == other.plAvgDepth && compIdx == other.compIdx;
 }
 
 } // namespace searchad
