@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <memory>
 
 #include "layout/LayoutTables.h"
 #include "layout/mainUI.h"
@@ -100,6 +101,8 @@ class TestMainUi : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void everyMemberIsItsObject();
     void noObjectMissingOrExtra();
     void widgetTree_data();
@@ -125,7 +128,21 @@ private slots:
     void layoutsSizeTheirItems();
     void valueLabelsDoNotGrow();
     void fontsCoverTheKoreanTexts();
+
+private:
+    // One window shared by the read-only table checks.
+    std::unique_ptr<Built> m_shared;
 };
+
+void TestMainUi::initTestCase()
+{
+    m_shared = std::make_unique<Built>();
+}
+
+void TestMainUi::cleanupTestCase()
+{
+    m_shared.reset();
+}
 
 void TestMainUi::everyMemberIsItsObject()
 {
@@ -170,7 +187,7 @@ void TestMainUi::widgetTree()
 {
     QFETCH(int, index);
     const expected::Object &row = expected::objects[index];
-    Built b;
+    const Built &b = *m_shared;
     QObject *object = row.member(b.ui);
     QVERIFY(object);
     QCOMPARE(object->metaObject()->className(), row.className);
@@ -273,7 +290,7 @@ void TestMainUi::texts()
 {
     QFETCH(int, index);
     const expected::Text &t = expected::texts[index];
-    Built b;
+    const Built &b = *m_shared;
     QCOMPARE(textOf(b, t), QString::fromUtf8(t.text));
 }
 
