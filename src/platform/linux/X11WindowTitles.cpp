@@ -1,0 +1,275 @@
+#include "platform/linux/X11WindowTitles.h"
+
+#include <QString>
+
+#include <deque>
+#include <mutex>
+#include <utility>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace platform::x11 {
+
+namespace {
+
+// Xlib's error handlers are process-wide and get no user data, so the
+// outcome of a lookup is kept here; lookups are serialised by the mutex.
+std::mutex g_lookupMutex;
+bool g_protocolError = false;
+bool g_connectionLost = false;
+
+int recordProtocolError(Display *, XErrorEvent *)
+{
+    g_protocolError = true;
+    return 0;
+}
+
+int recordConnectionLoss(Display *)
+{
+    g_connectionLost = true;
+    return 0;
+}
+
+// Called after the I/O error handler. The default one ends the process;
+// returning leaves the connection marked broken and Xlib calls on it fail.
+void keepRunningAfterConnectionLoss(Display *, void *)
+{
+    g_connectionLost = true;
+}
+
+// Installs the recording handlers for one lookup and puts the previous
+// process-wide ones back afterwards.
+class HandlerScope
+{
+public:
+    HandlerScope()
+    {
+        g_protocolError = false;
+        g_connectionLost = false;
+        m_previousError = XSetErrorHandler(recordProtocolError);
+        m_previousIo = XSetIOErrorHandler(recordConnectionLoss);
+    }
+    ~HandlerScope()
+    {
+        XSetErrorHandler(m_previousError);
+        XSetIOErrorHandler(m_previousIo);
+    }
+    HandlerScope(const HandlerScope &) = delete;
+    HandlerScope &operator=(const HandlerScope &) = delete;
+
+    bool failed() const { return g_protocolError || g_connectionLost; }
+
+private:
+    XErrorHandler m_previousError = nullptr;
+    XIOErrorHandler m_previousIo = nullptr;
+};
+
+// Frees what Xlib hands out.
+template <typename T> struct XPtr
+{
+    T *p = nullptr;
+    ~XPtr()
+    {
+        if (p)
+            XFree(p);
+    }
+};
+
+class TitleReader
+{
+public:
+    TitleReader(Display *display, const HandlerScope &scope) : m_display(display), m_scope(scope)
+    {
+        // Look atoms up without creating them: a missing WM_STATE means no
+        // window manager has ever managed a window on this display.
+        m_netWmName = XInternAtom(m_display, "_NET_WM_NAME", True);
+        m_utf8String = XInternAtom(m_display, "UTF8_STRING", True);
+        m_wmState = XInternAtom(m_display, "WM_STATE", True);
+    }
+
+    std::optional<QStringList> read()
+    {
+        if (m_scope.failed())
+            return std::nullopt;
+        const std::optional<std::vector<Window>> topLevels = children(DefaultRootWindow(m_display));
+        if (!topLevels)
+            return std::nullopt;
+
+        QStringList titles;
+        for (const Window window : *topLevels) {
+            const std::optional<bool> visible = isVisible(window);
+            if (!visible)
+                return std::nullopt;
+            if (!*visible)
+                continue;
+            const std::optional<QString> title = titleOf(m_client);
+            if (!title)
+                return std::nullopt;
+            if (!title->isEmpty())
+                titles.append(*title);
+        }
+        XSync(m_display, False);
+        if (m_scope.failed())
+            return std::nullopt;
+        return titles;
+    }
+
+private:
+    std::optional<std::vector<Window>> children(Window parent)
+    {
+        Window root = 0;
+        Window parentOfParent = 0;
+        XPtr<Window> list;
+        unsigned int count = 0;
+        const Status status = XQueryTree(m_display, parent, &root, &parentOfParent, &list.p, &count);
+        if (!status || m_scope.failed())
+            return std::nullopt;
+        std::vector<Window> result;
+        if (list.p)
+            result.assign(list.p, list.p + count);
+        return result;
+    }
+
+    // WM_STATE of a window: NormalState, IconicState, WithdrawnState, or -1
+    // when the window has none.
+    std::optional<long> wmState(Window window)
+    {
+        if (m_wmState == None)
+            return -1;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        XPtr<unsigned char> data;
+        const int status = XGetWindowProperty(m_display, window, m_wmState, 0, 2, False, m_wmState, &type,
+                                              &format, &count, &remaining, &data.p);
+        if (status != Success || m_scope.failed())
+            return std::nullopt;
+        if (type != m_wmState || format != 32 || count < 1 || !data.p)
+            return -1;
+        // Xlib hands 32-bit properties over as an array of long.
+        return reinterpret_cast<const long *>(data.p)[0];
+    }
+
+    // Decides whether a child of the root counts as a visible top-level
+    // window, and sets m_client to the window whose title stands for it.
+    std::optional<bool> isVisible(Window topLevel)
+    {
+        m_client = topLevel;
+        if (m_wmState != None) {
+            // A reparenting window manager puts the client a level or two
+            // below its frame; look for the window that carries WM_STATE.
+            std::deque<std::pair<Window, int>> pending{{topLevel, 0}};
+            while (!pending.empty()) {
+                const auto [window, depth] = pending.front();
+                pending.pop_front();
+                const std::optional<long> state = wmState(window);
+                if (!state)
+                    return std::nullopt;
+                if (*state != -1) {
+                    m_client = window;
+                    return *state == NormalState || *state == IconicState;
+                }
+                if (depth < kMaxFrameDepth) {
+                    const std::optional<std::vector<Window>> below = children(window);
+                    if (!below)
+                        return std::nullopt;
+                    for (const Window child : *below)
+                        pending.emplace_back(child, depth + 1);
+                }
+            }
+        }
+        // Not managed by a window manager: visible when it is viewable.
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(m_display, topLevel, &attributes) || m_scope.failed())
+            return std::nullopt;
+        return attributes.map_state == IsViewable;
+    }
+
+    std::optional<QString> titleOf(Window window)
+    {
+        if (m_netWmName != None && m_utf8String != None) {
+            Atom type = None;
+            int format = 0;
+            unsigned long count = 0;
+            unsigned long remaining = 0;
+            XPtr<unsigned char> data;
+            const int status = XGetWindowProperty(m_display, window, m_netWmName, 0, kMaxTitleLongs, False,
+                                                  m_utf8String, &type, &format, &count, &remaining, &data.p);
+            if (status != Success || m_scope.failed())
+                return std::nullopt;
+            if (type == m_utf8String && format == 8 && data.p)
+                return QString::fromUtf8(reinterpret_cast<const char *>(data.p), static_cast<int>(count));
+        }
+
+        XTextProperty name{};
+        const Status status = XGetWMName(m_display, window, &name);
+        if (m_scope.failed())
+            return std::nullopt;
+        if (!status || !name.value)
+            return QString();
+        XPtr<unsigned char> value{name.value};
+        const auto *bytes = reinterpret_cast<const char *>(name.value);
+        const int size = static_cast<int>(name.nitems);
+        if (name.format != 8)
+            return QString();
+        if (name.encoding == XA_STRING)
+            return QString::fromLatin1(bytes, size);
+        if (m_utf8String != None && name.encoding == m_utf8String)
+            return QString::fromUtf8(bytes, size);
+        // COMPOUND_TEXT and the like: let Xlib convert.
+        char **list = nullptr;
+        int listCount = 0;
+        QString title;
+        if (Xutf8TextPropertyToTextList(m_display, &name, &list, &listCount) >= Success && list) {
+            for (int i = 0; i < listCount; ++i)
+                title += QString::fromUtf8(list[i]);
+            XFreeStringList(list);
+        }
+        if (m_scope.failed())
+            return std::nullopt;
+        return title;
+    }
+
+    static constexpr int kMaxFrameDepth = 3;
+    static constexpr long kMaxTitleLongs = 4096; // 16 KiB of title text
+
+    Display *m_display;
+    const HandlerScope &m_scope;
+    Atom m_netWmName = None;
+    Atom m_utf8String = None;
+    Atom m_wmState = None;
+    Window m_client = 0;
+};
+
+} // namespace
+
+std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display)
+{
+    if (!display)
+        return std::nullopt;
+    std::lock_guard<std::mutex> lock(g_lookupMutex);
+    HandlerScope scope;
+    XSetIOErrorExitHandler(display, keepRunningAfterConnectionLoss, nullptr);
+    std::optional<QStringList> titles;
+    {
+        TitleReader reader(display, scope);
+        titles = reader.read();
+    }
+    XCloseDisplay(display);
+    return titles;
+}
+
+std::optional<QStringList> visibleTopLevelWindowTitles()
+{
+    // XOpenDisplay reports a missing or unreachable display by returning
+    // null; it calls no error handler.
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return std::nullopt;
+    return visibleTopLevelWindowTitlesAndClose(display);
+}
+
+} // namespace platform::x11

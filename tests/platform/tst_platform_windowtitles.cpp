@@ -1,0 +1,283 @@
+#include "platform/PlatformServices.h"
+#include "platform/linux/X11WindowTitles.h"
+#include "support/XvfbServer.h"
+
+#include <QtTest>
+
+#include <memory>
+
+// Xlib last: its macros (None, Bool, Status, ...) clash with Qt's headers.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+// Points DISPLAY somewhere for the lifetime of the object.
+class DisplayVariable
+{
+public:
+    explicit DisplayVariable(const QByteArray &value, bool set = true)
+        : m_hadValue(qEnvironmentVariableIsSet("DISPLAY")), m_old(qgetenv("DISPLAY"))
+    {
+        if (set)
+            qputenv("DISPLAY", value);
+        else
+            qunsetenv("DISPLAY");
+    }
+    ~DisplayVariable()
+    {
+        if (m_hadValue)
+            qputenv("DISPLAY", m_old);
+        else
+            qunsetenv("DISPLAY");
+    }
+
+private:
+    bool m_hadValue;
+    QByteArray m_old;
+};
+
+// The test's own client on the server: creates and shows windows the way
+// an application (or a window manager) would.
+class Client
+{
+public:
+    explicit Client(const QString &display) : m_display(XOpenDisplay(display.toLocal8Bit().constData())) {}
+    ~Client()
+    {
+        if (m_display)
+            XCloseDisplay(m_display);
+    }
+    bool isOpen() const { return m_display != nullptr; }
+
+    Window create(Window parent = 0)
+    {
+        const Window window = XCreateSimpleWindow(m_display, parent ? parent : DefaultRootWindow(m_display), 10,
+                                                  10, 100, 80, 0, 0, 0);
+        return window;
+    }
+
+    void setNetWmName(Window window, const QString &title)
+    {
+        const QByteArray bytes = title.toUtf8();
+        XChangeProperty(m_display, window, XInternAtom(m_display, "_NET_WM_NAME", False),
+                        XInternAtom(m_display, "UTF8_STRING", False), 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
+    }
+
+    void setLatin1WmName(Window window, const QString &title)
+    {
+        const QByteArray bytes = title.toLatin1();
+        XChangeProperty(m_display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
+    }
+
+    // What a window manager writes on the client windows it manages.
+    void setWmState(Window window, long state)
+    {
+        const Atom wmState = XInternAtom(m_display, "WM_STATE", False);
+        const long data[2] = {state, 0};
+        XChangeProperty(m_display, window, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char *>(data), 2);
+    }
+
+    void setOverrideRedirect(Window window)
+    {
+        XSetWindowAttributes attributes{};
+        attributes.override_redirect = True;
+        XChangeWindowAttributes(m_display, window, CWOverrideRedirect, &attributes);
+    }
+
+    // Windows outlive this client's connection.
+    void keepWindows() { XSetCloseDownMode(m_display, RetainPermanent); }
+
+    void map(Window window) { XMapWindow(m_display, window); }
+    void unmap(Window window) { XUnmapWindow(m_display, window); }
+    void sync() { XSync(m_display, False); }
+
+private:
+    Display *m_display;
+};
+
+int recordingErrorHandler(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+int recordingIoErrorHandler(Display *)
+{
+    return 0;
+}
+
+} // namespace
+
+class TestWindowTitles : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void unmanagedWindows();
+    void managedWindows();
+    void throughTheInterface();
+    void lookupFails_data();
+    void lookupFails();
+    void connectionLostDuringLookup();
+};
+
+// No window manager: the children of the root count when they are viewable.
+void TestWindowTitles::unmanagedWindows()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    Client client(server.display());
+    QVERIFY(client.isOpen());
+
+    const QString utf8Title = QStringLiteral("Ünïcödé ✓ 漢字 — title");
+    const Window shown = client.create();
+    client.setNetWmName(shown, utf8Title);
+    client.map(shown);
+
+    const Window latin1 = client.create();
+    client.setLatin1WmName(latin1, QStringLiteral("Latin name é"));
+    client.map(latin1);
+
+    const Window neverShown = client.create();
+    client.setNetWmName(neverShown, QStringLiteral("never shown"));
+
+    const Window hiddenAgain = client.create();
+    client.setNetWmName(hiddenAgain, QStringLiteral("hidden again"));
+    client.map(hiddenAgain);
+    client.unmap(hiddenAgain);
+
+    const Window untitled = client.create();
+    client.map(untitled);
+    client.sync();
+
+    DisplayVariable display(server.display().toLocal8Bit());
+    const std::optional<QStringList> titles = platform::x11::visibleTopLevelWindowTitles();
+    QVERIFY(titles.has_value());
+    QCOMPARE(*titles, (QStringList{utf8Title, QStringLiteral("Latin name é")}));
+}
+
+// With a window manager the title sits on the client window inside the
+// frame, and WM_STATE decides: a minimised window still counts, a withdrawn
+// one does not.
+void TestWindowTitles::managedWindows()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    Client client(server.display());
+    QVERIFY(client.isOpen());
+
+    const Window frame = client.create();
+    const Window decoration = client.create(frame);
+    const Window framed = client.create(decoration);
+    client.setNetWmName(framed, QStringLiteral("framed client"));
+    client.setWmState(framed, NormalState);
+    client.map(framed);
+    client.map(decoration);
+    client.map(frame);
+
+    const Window minimised = client.create();
+    client.setNetWmName(minimised, QStringLiteral("minimised"));
+    client.setWmState(minimised, IconicState);
+
+    const Window withdrawn = client.create();
+    client.setNetWmName(withdrawn, QStringLiteral("withdrawn"));
+    client.setWmState(withdrawn, WithdrawnState);
+    client.map(withdrawn);
+
+    // An override-redirect window (a menu, a tooltip) is never managed.
+    const Window unmanaged = client.create();
+    client.setOverrideRedirect(unmanaged);
+    client.setNetWmName(unmanaged, QStringLiteral("unmanaged popup"));
+    client.map(unmanaged);
+    client.sync();
+
+    DisplayVariable display(server.display().toLocal8Bit());
+    const std::optional<QStringList> titles = platform::x11::visibleTopLevelWindowTitles();
+    QVERIFY(titles.has_value());
+    QCOMPARE(*titles,
+             (QStringList{QStringLiteral("framed client"), QStringLiteral("minimised"),
+                          QStringLiteral("unmanaged popup")}));
+}
+
+void TestWindowTitles::throughTheInterface()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    Client client(server.display());
+    const Window window = client.create();
+    client.setNetWmName(window, QStringLiteral("abc Some Title def"));
+    client.map(window);
+    client.sync();
+
+    DisplayVariable display(server.display().toLocal8Bit());
+    const std::unique_ptr<platform::PlatformServices> services = platform::createSystemPlatformServices();
+    const std::optional<QStringList> titles = services->visibleTopLevelWindowTitles();
+    QVERIFY(titles.has_value());
+    QCOMPARE(*titles, QStringList{QStringLiteral("abc Some Title def")});
+}
+
+void TestWindowTitles::lookupFails_data()
+{
+    QTest::addColumn<bool>("set");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("useStoppedServer");
+
+    QTest::newRow("DISPLAY unset") << false << QByteArray() << false;
+    QTest::newRow("DISPLAY empty") << true << QByteArray() << false;
+    QTest::newRow("not a display name") << true << QByteArray("no display here") << false;
+    QTest::newRow("server gone") << true << QByteArray() << true;
+}
+
+void TestWindowTitles::lookupFails()
+{
+    QFETCH(bool, set);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, useStoppedServer);
+
+    if (useStoppedServer) {
+        XvfbServer server;
+        QVERIFY2(server.isRunning(), qPrintable(server.error()));
+        value = server.display().toLocal8Bit();
+        server.stop();
+    }
+    DisplayVariable display(value, set);
+    QVERIFY(!platform::x11::visibleTopLevelWindowTitles().has_value());
+}
+
+// The server dies between opening the connection and reading: Xlib's
+// default handlers would end the process here. The lookup fails instead,
+// and the handlers the process had before are back afterwards.
+void TestWindowTitles::connectionLostDuringLookup()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    {
+        Client client(server.display());
+        QVERIFY(client.isOpen());
+        for (int i = 0; i < 20; ++i) {
+            const Window window = client.create();
+            client.setNetWmName(window, QStringLiteral("window %1").arg(i));
+            client.map(window);
+        }
+        client.keepWindows();
+    }
+
+    Display *connection = XOpenDisplay(server.display().toLocal8Bit().constData());
+    QVERIFY(connection);
+    server.stop();
+
+    const XErrorHandler previousError = XSetErrorHandler(recordingErrorHandler);
+    const XIOErrorHandler previousIo = XSetIOErrorHandler(recordingIoErrorHandler);
+
+    QVERIFY(!platform::x11::visibleTopLevelWindowTitlesAndClose(connection).has_value());
+
+    QVERIFY(XSetErrorHandler(previousError) == &recordingErrorHandler);
+    QVERIFY(XSetIOErrorHandler(previousIo) == &recordingIoErrorHandler);
+}
+
+QTEST_GUILESS_MAIN(TestWindowTitles)
+#include "tst_platform_windowtitles.moc"

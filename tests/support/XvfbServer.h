@@ -1,0 +1,107 @@
+#pragma once
+
+// A private X server for tests: Xvfb picks a free display number and reports
+// it through a pipe (-displayfd), listens on no TCP port, and is ended when
+// the object goes away. Header-only; POSIX.
+
+#include <QByteArray>
+#include <QString>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+class XvfbServer
+{
+public:
+    explicit XvfbServer(const QString &program = QStringLiteral("/usr/bin/Xvfb")) { start(program); }
+    ~XvfbServer() { stop(); }
+    XvfbServer(const XvfbServer &) = delete;
+    XvfbServer &operator=(const XvfbServer &) = delete;
+
+    bool isRunning() const { return m_pid > 0 && !m_display.isEmpty(); }
+    // ":<n>", ready for DISPLAY.
+    QString display() const { return m_display; }
+    QString error() const { return m_error; }
+
+    // Ends the server and waits for it; the display is dead afterwards.
+    void stop()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+
+private:
+    void start(const QString &program)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            m_error = QStringLiteral("pipe failed");
+            return;
+        }
+        // The write end goes to the child as descriptor 3 (dup2 clears
+        // close-on-exec on the copy).
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        QByteArray path = program.toLocal8Bit();
+        QByteArray a0("Xvfb"), a1("-displayfd"), a2("3"), a3("-nolisten"), a4("tcp"), a5("-screen"), a6("0"),
+            a7("640x480x24");
+        char *argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(),
+                        a5.data(), a6.data(), a7.data(), nullptr};
+        pid_t pid = 0;
+        const int rc = posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (rc != 0) {
+            ::close(fds[0]);
+            m_error = QStringLiteral("cannot start %1").arg(program);
+            return;
+        }
+        m_pid = pid;
+
+        // The server writes the display number and a line feed once it accepts clients.
+        QByteArray number;
+        pollfd reader{fds[0], POLLIN, 0};
+        while (!number.endsWith('\n')) {
+            const int ready = ::poll(&reader, 1, 20000);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready <= 0)
+                break;
+            char buffer[32];
+            const ssize_t got = ::read(fds[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            number.append(buffer, static_cast<int>(got));
+        }
+        ::close(fds[0]);
+        number = number.trimmed();
+        if (number.isEmpty()) {
+            m_error = QStringLiteral("Xvfb reported no display");
+            stop();
+            return;
+        }
+        m_display = QStringLiteral(":") + QString::fromLatin1(number);
+    }
+
+    pid_t m_pid = -1;
+    QString m_display;
+    QString m_error;
+};
