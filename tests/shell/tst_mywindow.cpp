@@ -160,7 +160,8 @@ void TestMyWindow::freshDirectoryGivesEmptyState()
     QVERIFY(window->mecab);
     QCOMPARE(window->mecab->dictDir(), fixtureDict());
     QVERIFY(window->mecab->nouns(QString()).isEmpty());
-    QCOMPARE(window->mecab->nouns(QStringLiteral("친구가 사과를 친구")), (QStringList{"친구", "사과", "친구"}));
+    QCOMPARE(window->mecab->nouns(QStringLiteral("친구가 사과를 친구")),
+             (QStringList{"친구", "사과", "친구"}));
 }
 
 void TestMyWindow::missingDictionaryFailsConstruction()
