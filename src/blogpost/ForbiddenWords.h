@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QStringList>
+
+namespace blogpost {
+
+// The built-in forbidden-word list the own-post checker counts in a post.
+// Texts may repeat; only the set of distinct texts matters to the checker.
+// It holds the general words and the closing suicide and poison words; the
+// adult-site, adult-term and profanity sections are not included.
+extern const QStringList forbiddenWords;
+
+} // namespace blogpost
