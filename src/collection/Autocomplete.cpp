@@ -1,5 +1,8 @@
 #include "collection/Autocomplete.h"
 
+#include "text/PercentEncoding.h"
+#include "text/TextRules.h"
+
 #include <QUrl>
 
 #include <nlohmann/json.hpp>
@@ -16,28 +19,6 @@ QByteArray hostOf(const QString &address)
 }
 
 } // namespace
-
-QByteArray formEncode(const QString &value)
-{
-    static const char hex[] = "0123456789ABCDEF";
-    const QByteArray bytes = value.toUtf8();
-    QByteArray out;
-    out.reserve(bytes.size() * 3);
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-            c == '.' || c == '_' || c == '~') {
-            out += char(c);
-        } else if (c == ' ') {
-            out += '+';
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        }
-    }
-    return out;
-}
 
 net::HttpRequest autocompleteRequest(const net::Settings &settings, const QString &keyword)
 {
@@ -62,7 +43,7 @@ net::HttpRequest autocompleteRequest(const net::Settings &settings, const QStrin
             queryText += '&';
         queryText += entry.first;
         queryText += '=';
-        queryText += formEncode(entry.second);
+        queryText += text::formEncode(entry.second);
     }
 
     net::HttpRequest request;
@@ -103,8 +84,8 @@ QStringList parseAutocompleteReply(const QByteArray &body)
     for (const nlohmann::json &entry : entries) {
         if (!entry.is_array() || entry.empty() || !entry[0].is_string())
             throw AutocompleteError("an entry is not a list starting with a text");
-        const std::string &text = entry[0].get_ref<const std::string &>();
-        suggestions.append(QString::fromUtf8(text.data(), int(text.size())).trimmed());
+        const std::string &value = entry[0].get_ref<const std::string &>();
+        suggestions.append(text::trimWhiteSpace(QString::fromUtf8(value.data(), int(value.size()))));
     }
     return suggestions;
 }

@@ -18,10 +18,6 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Form encoding of a query value: unreserved bytes (A-Z a-z 0-9 - . _ ~) kept, a blank as "+",
-// every other byte of the UTF-8 text as %XX in upper case.
-QByteArray formEncode(const QString &value);
-
 // The suggestion request for one text: GET <autocompleteServiceUrl>/nx/ac with the thirteen query
 // keys and the seven headers in their fixed order.
 net::HttpRequest autocompleteRequest(const net::Settings &settings, const QString &keyword);

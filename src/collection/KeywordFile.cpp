@@ -1,6 +1,8 @@
 #include "collection/KeywordFile.h"
 
 #include "collection/CollectionTexts.h"
+#include "text/TextRules.h"
+#include "text/Utf8.h"
 #include "xlsx/XlsxError.h"
 #include "xlsx/XlsxReader.h"
 
@@ -11,86 +13,14 @@
 
 namespace collection {
 
-std::optional<QString> decodeUtf8Strict(const QByteArray &bytes)
+QStringList textKeywords(const QString &body)
 {
-    QString out;
-    out.reserve(bytes.size());
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const int n = bytes.size();
-    int i = 0;
-    while (i < n) {
-        const unsigned char b = p[i];
-        if (b < 0x80) {
-            out += QChar(b);
-            ++i;
-            continue;
-        }
-        int length = 0;
-        uint code = 0;
-        uint minimum = 0;
-        if (b >= 0xC2 && b <= 0xDF) {
-            length = 2;
-            code = b & 0x1F;
-            minimum = 0x80;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            length = 3;
-            code = b & 0x0F;
-            minimum = 0x800;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            length = 4;
-            code = b & 0x07;
-            minimum = 0x10000;
-        } else {
-            return std::nullopt;
-        }
-        if (i + length > n)
-            return std::nullopt;
-        for (int k = 1; k < length; ++k) {
-            const unsigned char c = p[i + k];
-            if ((c & 0xC0) != 0x80)
-                return std::nullopt;
-            code = (code << 6) | (c & 0x3F);
-        }
-        if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-            return std::nullopt;
-        if (code >= 0x10000) {
-            out += QChar(QChar::highSurrogate(code));
-            out += QChar(QChar::lowSurrogate(code));
-        } else {
-            out += QChar(ushort(code));
-        }
-        i += length;
-    }
-    return out;
-}
-
-QStringList textKeywords(const QString &text)
-{
-    QString body = text;
-    if (body.startsWith(QChar(0xFEFF)))
-        body.remove(0, 1);
     QStringList keywords;
-    int start = 0;
-    const int n = body.size();
-    auto take = [&](int end) {
-        const QString line = body.mid(start, end - start).trimmed();
-        if (!line.isEmpty())
-            keywords.append(line);
-    };
-    for (int i = 0; i < n; ++i) {
-        const QChar c = body.at(i);
-        if (c == QLatin1Char('\n')) {
-            take(i);
-            start = i + 1;
-        } else if (c == QLatin1Char('\r')) {
-            take(i);
-            if (i + 1 < n && body.at(i + 1) == QLatin1Char('\n'))
-                ++i;
-            start = i + 1;
-        }
+    for (const QString &line : text::splitLines(body)) {
+        const QString trimmed = text::trimWhiteSpace(line);
+        if (!trimmed.isEmpty())
+            keywords.append(trimmed);
     }
-    if (start < n)
-        take(n);
     return keywords;
 }
 
@@ -107,12 +37,12 @@ TextKeywordFile readTextKeywordFile(const QString &path)
         result.status = TextKeywordFile::Status::CannotOpen;
         return result;
     }
-    const std::optional<QString> text = decodeUtf8Strict(bytes);
-    if (!text) {
+    const std::optional<QString> decoded = text::decodeUtf8Strict(text::stripUtf8Bom(bytes));
+    if (!decoded) {
         result.status = TextKeywordFile::Status::BadEncoding;
         return result;
     }
-    result.keywords = textKeywords(*text);
+    result.keywords = textKeywords(*decoded);
     return result;
 }
 

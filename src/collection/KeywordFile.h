@@ -14,16 +14,11 @@ class QTableWidget;
 
 namespace collection {
 
-// The text of bytes that are valid UTF-8 (no overlong forms, no surrogates, nothing above
-// U+10FFFF, no cut-off sequence at the end), or no value. A byte-order mark stays as U+FEFF.
-std::optional<QString> decodeUtf8Strict(const QByteArray &bytes);
+// The keywords of a keyword text: lines split at LF, CR LF or CR, each line trimmed of Unicode
+// white space, empty lines dropped; file order, duplicates kept. No header rule is applied.
+QStringList textKeywords(const QString &body);
 
-// The keywords of a keyword text: one byte-order mark at the start skipped, lines split at LF,
-// CR LF or CR, each line trimmed of Unicode white space, empty lines dropped; file order,
-// duplicates kept. No header rule is applied.
-QStringList textKeywords(const QString &text);
-
-// Reading a keyword text file.
+// Reading a keyword text file: strict UTF-8, one byte-order mark at the start skipped.
 struct TextKeywordFile
 {
     enum class Status { Ok, CannotOpen, BadEncoding };

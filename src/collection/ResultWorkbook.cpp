@@ -1,6 +1,7 @@
 #include "collection/ResultWorkbook.h"
 
 #include "collection/CollectionTexts.h"
+#include "text/TextRules.h"
 #include "xlsx/XlsxWriter.h"
 
 #include <QSet>
@@ -42,7 +43,7 @@ QStringList removeDuplicates(const QStringList &keywords)
     QStringList result;
     QSet<QString> keys;
     for (const QString &k : exact) {
-        const QString key = QString(k).remove(QLatin1Char(' ')).trimmed();
+        const QString key = text::trimWhiteSpace(QString(k).remove(QLatin1Char(' ')));
         if (!keys.contains(key)) {
             keys.insert(key);
             result.append(k);

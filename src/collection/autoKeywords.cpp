@@ -5,6 +5,7 @@
 #include "collection/KeywordFile.h"
 #include "collection/ResultWorkbook.h"
 #include "net/HttpClient.h"
+#include "text/TextRules.h"
 #include "xlsx/XlsxReader.h"
 #include "xlsx/XlsxWriter.h"
 
@@ -75,7 +76,7 @@ bool autoKeywords::readTargets(QStringList &targets)
         }
         for (const QVariant &v : values)
             targets.append(keywordText(v));
-        if (!targets.isEmpty() && targets.first().trimmed() == texts::headerWord)
+        if (!targets.isEmpty() && text::trimWhiteSpace(targets.first()) == texts::headerWord)
             targets.removeFirst();
         return true;
     }

@@ -209,4 +209,14 @@ bool anyWorkerRunning()
     return running;
 }
 
+int endAfterEventLoop(int code)
+{
+    if (anyWorkerRunning()) {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        _exit(code);
+    }
+    return code;
+}
+
 } // namespace shell

@@ -36,4 +36,9 @@ void guardRun(const std::function<void()> &body);
 // True while a thread that entered guardRun() has not finished. Called from the GUI thread.
 bool anyWorkerRunning();
 
+// After the event loop has returned code: when a worker still runs, ends the process at once with
+// that code (its thread object must not be destroyed while it runs, and nothing waits for it);
+// otherwise returns code.
+int endAfterEventLoop(int code);
+
 } // namespace shell

@@ -163,15 +163,6 @@ void MyWindow::restoreKeywordFile()
     }
 }
 
-void MyWindow::restoreKEYfile() {}
-
-void MyWindow::openKEYTXTfile() {}
-
-QString MyWindow::checkKEYfile()
-{
-    return QString();
-}
-
 void MyWindow::analizeKeyword() {}
 
 void MyWindow::searchKeyword() {}

@@ -8,6 +8,7 @@
 #include "collection/autoKeywords.h"
 #include "shell/Alert.h"
 #include "shell/ErrorHook.h"
+#include "text/TextRules.h"
 #include "xlsx/XlsxReader.h"
 
 #include <QDir>
@@ -109,7 +110,7 @@ void MyWindow::autoKeywords()
     if (dialog.exec() == QDialog::Accepted)
         savefilepath = dialog.selectedFiles().value(0);
 
-    if (savefilepath.trimmed().isEmpty()) {
+    if (text::trimWhiteSpace(savefilepath).isEmpty()) {
         QMessageBox::about(this, texts::cancelTitle, texts::cancelText);
         return;
     }

@@ -7,9 +7,6 @@
 #include "shell/Startup.h"
 #include "shell/Updater.h"
 
-#include <unistd.h>
-
-#include <cstdio>
 #include <memory>
 
 namespace shell {
@@ -35,14 +32,7 @@ int runProgram(int &argc, char **argv, const net::Settings &settings, platform::
         else
             myApp = std::make_unique<Updater>(settings, platform);
         myApp->show();
-        code = app.exec();
-        // A worker thread object must not be destroyed while it runs, and nothing waits for it:
-        // end the process here with the loop's code.
-        if (anyWorkerRunning()) {
-            std::fflush(stdout);
-            std::fflush(stderr);
-            _exit(code);
-        }
+        code = endAfterEventLoop(app.exec());
     } catch (...) {
         reportCurrentException();
     }

@@ -247,6 +247,16 @@ QVariantList Sheet::columnValues(int column) const
     return values;
 }
 
+QVariantList Sheet::columnCells(int column) const
+{
+    QVariantList values;
+    const int last = lastRow();
+    values.reserve(last);
+    for (int row = 1; row <= last; ++row)
+        values.append(value(row, column));
+    return values;
+}
+
 void Sheet::setColumnWidth(int column, double width)
 {
     checkPosition(1, column);

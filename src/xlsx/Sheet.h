@@ -48,6 +48,9 @@ struct Cell
     // The value as stored: a formula gives "=" + its text, Text a QString, Number a double,
     // Boolean a bool, Empty an invalid QVariant.
     QVariant value() const;
+    // The value as text, as stored: "=" + formula for a formula, the stored text form of a number
+    // ("123", "1.5", "1000000"), "TRUE"/"FALSE", the text itself; "" for no value.
+    QString storedText() const { return formula.isEmpty() ? text : QStringLiteral("=") + formula; }
 
     bool operator==(const Cell &o) const;
     bool operator!=(const Cell &o) const { return !(*this == o); }
@@ -103,6 +106,9 @@ public:
 
     // Values of one column from row 1 to lastRow(), in row order, cells without a value skipped.
     QVariantList columnValues(int column) const;
+    // Values of one column for every row from 1 to lastRow(), an invalid QVariant where the cell
+    // is missing or holds no value.
+    QVariantList columnCells(int column) const;
 
     // Column widths in the workbook's width unit (characters), as stored in the file.
     void setColumnWidth(int column, double width);

@@ -196,6 +196,7 @@ public:
     bool isEnd() const { return m_reader.tokenType() == QXmlStreamReader::EndElement; }
     QStringRef name() const { return m_reader.name(); }
 
+    QXmlStreamAttributes attributes() const { return m_reader.attributes(); }
     QString attr(const char *name) const
     {
         return m_reader.attributes().value(QLatin1String(name)).toString();
@@ -513,9 +514,10 @@ private:
 
     void readCell()
     {
-        if (m_xml.hasAttr("r")) {
-            const QString ref = m_xml.attr("r");
-            if (!parseReference(ref, &m_row, &m_column))
+        const QXmlStreamAttributes attributes = m_xml.attributes();
+        const QStringRef ref = attributes.value(QLatin1String("r"));
+        if (!ref.isNull()) {
+            if (!parseReference(ref.toString(), &m_row, &m_column))
                 bad(QStringLiteral("bad cell reference \"%1\"").arg(ref));
         } else {
             if (m_row == 0)
@@ -524,11 +526,12 @@ private:
             if (m_column > kMaxColumns)
                 bad(QStringLiteral("cell past the last column"));
         }
-        const QString type = m_xml.attr("t");
+        const QString type = attributes.value(QLatin1String("t")).toString();
         Cell cell;
-        if (m_xml.hasAttr("s")) {
+        const QStringRef style = attributes.value(QLatin1String("s"));
+        if (!style.isNull()) {
             bool ok = false;
-            const int s = m_xml.attr("s").toInt(&ok);
+            const int s = style.toInt(&ok);
             if (ok && s >= 0 && s < m_formats.size())
                 cell.alignment = m_formats.at(s);
         }

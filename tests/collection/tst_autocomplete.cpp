@@ -73,10 +73,15 @@ void tst_Autocomplete::requestShape()
     QVERIFY(!r.hasHeader("Cookie"));
 }
 
+// A blank is sent as "+", a "+" as %2B.
 void tst_Autocomplete::formEncoding()
 {
-    QCOMPARE(collection::formEncode(QStringLiteral("a b+c/~._-")), QByteArray("a+b%2Bc%2F~._-"));
-    QCOMPARE(collection::formEncode(QStringLiteral("카")), QByteArray("%EC%B9%B4"));
+    ctest::FakeAutocomplete fake;
+    collection::CollectionEnvironment env;
+    env.settings = fakeSettings(fake.server());
+    autoKeywords worker("kw.txt", "out.xlsx", env);
+    worker.get_naver_live_keyword(QStringLiteral("a b+c/"));
+    QVERIFY(fake.server().lastRequest().query.startsWith("q=a+b%2Bc%2F&con=0&"));
 }
 
 void tst_Autocomplete::parse_data()

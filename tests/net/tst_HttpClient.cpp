@@ -88,6 +88,7 @@ private slots:
     void contentDecoding_data();
     void contentDecoding();
     void replyHeadersOfFinalReply();
+    void queuedRepliesThenFixedOne();
     void statusIsReturned_data();
     void statusIsReturned();
     void framings_data();
@@ -104,6 +105,7 @@ private slots:
     void download_data();
     void download();
     void downloadCutOffKeepsPartialFile();
+    void downloadThroughRedirect();
     void downloadErrorStatus();
     void downloadUnwritableFile();
     void abortStopsTransfer();
@@ -121,6 +123,7 @@ void tst_HttpClient::exactTarget_data()
     QTest::newRow("empty value") << QByteArray("/v1/search/blog.xml?query=");
     QTest::newRow("dot segments kept") << QByteArray("/a/../b/./c?d=%2F");
     QTest::newRow("lower-case escapes kept") << QByteArray("/p?q=%ea%b5%ac");
+    QTest::newRow("raw utf-8 bytes") << QByteArray("/p?q=\xEB\xA7\x9B&r=a|b");
 }
 
 void tst_HttpClient::exactTarget()
@@ -318,6 +321,21 @@ void tst_HttpClient::replyHeadersOfFinalReply()
     QCOMPARE(reply.header("X-Multi"), QByteArray("1"));
     QCOMPARE(reply.headers.first().first, QByteArray("Content-Type"));
     QCOMPARE(reply.effectiveUrl, server.url("/final"));
+}
+
+void tst_HttpClient::queuedRepliesThenFixedOne()
+{
+    FakeHttpServer server;
+    server.queueReply("/q", FakeReply::withStatus(500, "first"));
+    server.queueReply("/q", FakeReply::withStatus(429, "second"));
+    server.setReply("/q", FakeReply::text("third"));
+    HttpClient client(fakeSettings(server));
+    QCOMPARE(client.get(server.url("/q")).status, 500L);
+    QCOMPARE(client.get(server.url("/q")).status, 429L);
+    QCOMPARE(client.get(server.url("/q")).body, QByteArray("third"));
+    QCOMPARE(client.get(server.url("/q?x=1")).body, QByteArray("third"));
+    QVERIFY(server.waitForRequests(4, 1000));
+    QCOMPARE(client.get(server.url("/other")).status, 404L);
 }
 
 void tst_HttpClient::statusIsReturned_data()
@@ -655,6 +673,32 @@ void tst_HttpClient::downloadCutOffKeepsPartialFile()
     QCOMPARE(calls.size(), 8);
     QCOMPARE(calls.last().block, qint64(7));
     QCOMPARE(calls.last().total, qint64(100000));
+}
+
+void tst_HttpClient::downloadThroughRedirect()
+{
+    TempWorkDir dir;
+    FakeHttpServer server;
+    FakeReply moved = FakeReply::redirect(302, "/files/setup.exe");
+    moved.body = QByteArray(20000, 'r'); // the redirect's own body is neither written nor counted
+    server.setReply("/tessaroTools/setup.exe", moved);
+    FakeReply file;
+    file.body = pattern(20000);
+    server.setReply("/files/setup.exe", file);
+    QList<ProgressCall> calls;
+    const HttpReply reply =
+        HttpClient(fakeSettings(server))
+            .download(server.url("/tessaroTools/setup.exe"), "setup.exe", [&](qint64 b, qint64 s, qint64 t) {
+                calls.append({b, s, t});
+            });
+    QCOMPARE(reply.effectiveUrl, server.url("/files/setup.exe"));
+    QCOMPARE(calls.size(), 4);
+    QCOMPARE(calls.first().block, qint64(0));
+    QCOMPARE(calls.last().block, qint64(3));
+    QCOMPARE(calls.last().total, qint64(20000));
+    QFile f("setup.exe");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), file.body);
 }
 
 void tst_HttpClient::downloadErrorStatus()

@@ -28,6 +28,18 @@ private:
     QString m_message;
 };
 
+class SleepingWorker : public QThread
+{
+protected:
+    void run() override
+    {
+        shell::guardRun([] {
+            for (;;)
+                QThread::msleep(100);
+        });
+    }
+};
+
 void writeMarker(const char *name)
 {
     QFile marker(QString::fromLatin1(name));
@@ -71,6 +83,12 @@ int main(int argc, char **argv)
         });
     } else if (mode == "unguardedthread") {
         std::thread([message] { throw std::runtime_error(message.toStdString()); }).detach();
+    } else if (mode == "runningworker") {
+        // Destroyed after the loop unless the process ends before: a running thread object must not be.
+        static SleepingWorker worker;
+        worker.start();
+        QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+        return shell::endAfterEventLoop(app.exec());
     } else if (mode == "fatal") {
         QTimer::singleShot(0, [message] { qFatal("%s", message.toUtf8().constData()); });
     } else {

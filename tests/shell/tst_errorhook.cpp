@@ -49,6 +49,7 @@ private slots:
     void errorBeforeInstallWritesNoReport();
     void unwritableReportStillExitsOne();
     void twoFailingThreadsGiveOneReport();
+    void runningWorkerDoesNotSpoilTheExitCode();
 };
 
 void TestErrorHook::reportsAndExits_data()
@@ -152,6 +153,15 @@ void TestErrorHook::twoFailingThreadsGiveOneReport()
             QStringLiteral("^<class 'std::runtime_error'>, twin[01], <trace object at 0x[0-9a-f]+>$"));
         QVERIFY2(pattern.match(line).hasMatch(), qPrintable(line));
     }
+}
+
+void TestErrorHook::runningWorkerDoesNotSpoilTheExitCode()
+{
+    QTemporaryDir dir;
+    const ProbeRun run = runProbe(dir.path(), {"runningworker"});
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(!QFile::exists(dir.filePath("errorReport.txt")));
 }
 
 QTEST_GUILESS_MAIN(TestErrorHook)

@@ -18,7 +18,7 @@ namespace {
 
 QString fixtureDict()
 {
-    return QStringLiteral(TESSARO_BINARY_DIR "/mecab-ko-dic");
+    return QStringLiteral(TESSARO_BINARY_DIR "/tests/mecab-fixture-dic");
 }
 
 QByteArray readFile(const QString &path)
@@ -160,7 +160,8 @@ void TestMyWindow::freshDirectoryGivesEmptyState()
     QVERIFY(window->mecab);
     QCOMPARE(window->mecab->dictDir(), fixtureDict());
     QVERIFY(window->mecab->nouns(QString()).isEmpty());
-    QCOMPARE(window->mecab->nouns(QStringLiteral("학교 학교")), (QStringList{"학교", "학교"}));
+    QCOMPARE(window->mecab->nouns(QStringLiteral("친구가 사과를 친구")),
+             (QStringList{"친구", "사과", "친구"}));
 }
 
 void TestMyWindow::missingDictionaryFailsConstruction()
@@ -341,7 +342,7 @@ void TestMyWindow::openfileRemembersTheChoice()
     for (int round = 0; round < 2; ++round) {
         onFileDialog([&](QFileDialog *dialog) {
             dialog->selectFile(chosen);
-            dialog->accept();
+            QMetaObject::invokeMethod(dialog, "accept");
         });
         window->openfile();
         QCOMPARE(window->filename, chosen);
@@ -358,7 +359,7 @@ void TestMyWindow::openfileWriteFailureKeepsTheChoice()
     auto window = makeWindow();
     onFileDialog([&](QFileDialog *dialog) {
         dialog->selectFile(chosen);
-        dialog->accept();
+        QMetaObject::invokeMethod(dialog, "accept");
     });
     window->openfile();
     QCOMPARE(window->filepath->text(), chosen);

@@ -269,6 +269,8 @@ struct FakeHttpServer::Impl
     std::condition_variable stopped;
     std::vector<std::thread> connections;
     QMap<QByteArray, FakeReply> replies;
+    QMap<QByteArray, QList<FakeReply>> queued;
+    mutable std::condition_variable arrived;
     Handler handler;
     QList<FakeRequest> log;
 
@@ -523,10 +525,16 @@ void FakeHttpServer::Impl::serve(int fd)
             log.append(req);
             h = handler;
             if (!h) {
-                auto it = replies.constFind(req.path);
-                reply = it != replies.constEnd() ? *it : FakeReply::withStatus(404, "not found");
+                auto q = queued.find(req.path);
+                if (q != queued.end() && !q->isEmpty()) {
+                    reply = q->takeFirst();
+                } else {
+                    auto it = replies.constFind(req.path);
+                    reply = it != replies.constEnd() ? *it : FakeReply::withStatus(404, "not found");
+                }
             }
         }
+        arrived.notify_all();
         if (h)
             reply = h(req);
 
@@ -665,6 +673,19 @@ void FakeHttpServer::setReply(const QByteArray &path, const FakeReply &reply)
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     d->replies.insert(path, reply);
+}
+
+void FakeHttpServer::queueReply(const QByteArray &path, const FakeReply &reply)
+{
+    std::lock_guard<std::mutex> lock(d->mutex);
+    d->queued[path].append(reply);
+}
+
+bool FakeHttpServer::waitForRequests(int count, int timeoutMs) const
+{
+    std::unique_lock<std::mutex> lock(d->mutex);
+    return d->arrived.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                               [this, count] { return d->log.size() >= count; });
 }
 
 void FakeHttpServer::setHandler(Handler handler)

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -100,13 +101,18 @@ public:
     QByteArray baseUrl() const;
     QByteArray url(const QByteArray &target) const { return baseUrl() + target; }
 
+    // The reply for every request to path (the target up to "?").
     void setReply(const QByteArray &path, const FakeReply &reply);
+    // Replies used once each, in order, before the one set by setReply (e.g. 500, then 200).
+    void queueReply(const QByteArray &path, const FakeReply &reply);
     void setHandler(Handler handler);
 
     QList<FakeRequest> requests() const;
     int requestCount() const;
     FakeRequest lastRequest() const; // an empty request when none
     void clearRequests();
+    // Waits until at least count requests have arrived; false after timeoutMs.
+    bool waitForRequests(int count, int timeoutMs) const;
 
 private:
     struct Impl;

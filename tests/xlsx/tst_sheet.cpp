@@ -119,6 +119,13 @@ private slots:
         s.setText(4, 1, QStringLiteral("a"));
         s.setBoolean(5, 1, true);
         QCOMPARE(s.columnValues(1), (QVariantList{QStringLiteral("a"), true}));
+        QCOMPARE(s.columnCells(1),
+                 (QVariantList{QVariant(), QVariant(), QVariant(), QStringLiteral("a"), true}));
+        QCOMPARE(s.cell(2, 3)->storedText(), QStringLiteral("12345"));
+        s.setNumber(6, 1, 1e6);
+        QCOMPARE(s.cell(6, 1)->storedText(), QStringLiteral("1000000"));
+        s.setFormula(7, 1, QStringLiteral("A1&\"x\""));
+        QCOMPARE(s.cell(7, 1)->storedText(), QStringLiteral("=A1&\"x\""));
     }
 
     void positionsOutsideTheSheetAreRefused()
