@@ -109,6 +109,12 @@ public:
         QMutexLocker lock(&m_mutex);
         m_raw[q] = qMakePair(status, body);
     }
+    // The two test queries of the key check (same fake): accepted, or refused with 403.
+    void setKeyAccepted(bool accepted)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_keyAccepted = accepted;
+    }
     void setDelay(int ms)
     {
         QMutexLocker lock(&m_mutex);
@@ -118,8 +124,10 @@ public:
     QStringList queries() const
     {
         QStringList qs;
-        for (const testsupport::FakeRequest &r : m_server.requests())
-            qs.append(queryValue(r.query, "q"));
+        for (const testsupport::FakeRequest &r : m_server.requests()) {
+            if (r.path == "/nx/ac")
+                qs.append(queryValue(r.query, "q"));
+        }
         return qs;
     }
     testsupport::FakeHttpServer &server() { return m_server; }
@@ -129,6 +137,17 @@ private:
     testsupport::FakeReply answer(const testsupport::FakeRequest &r)
     {
         QMutexLocker lock(&m_mutex);
+        if (r.path == "/keywordstool") {
+            if (!m_keyAccepted)
+                return testsupport::FakeReply::withStatus(403, "{\"code\":403}");
+            return testsupport::FakeReply::json(
+                "{\"keywordList\":[{\"relKeyword\":\"k\",\"monthlyPcQcCnt\":1,\"monthlyMobileQcCnt\":1}]}");
+        }
+        if (r.path == "/v1/search/blog.xml")
+            return testsupport::FakeReply::text(
+                "<?xml version=\"1.0\" encoding=\"UTF-8\"?><rss version=\"2.0\">"
+                "<channel><total>12</total></channel></rss>",
+                "text/xml;charset=utf-8");
         const QString q = queryValue(r.query, "q");
         testsupport::FakeReply reply;
         reply.delayMs = m_delayMs;
@@ -159,6 +178,7 @@ private:
     QMap<QString, bool> m_broken;
     QMap<QString, QPair<int, QByteArray>> m_raw;
     QByteArray m_encoding = "gzip";
+    bool m_keyAccepted = true;
     int m_delayMs = 0;
     testsupport::FakeHttpServer m_server;
 };

@@ -189,7 +189,7 @@ void tst_CollectionWindow::init()
     m_settings = fakeSettings(m_fake->server());
     m_settings.mecabDictDir = QStringLiteral(TESSARO_BINARY_DIR "/mecab-ko-dic");
     m_volumes.clear();
-    ctest::writeFile(m_work->filePath("key.txt"), "k\n");
+    ctest::writeFile(m_work->filePath("key.txt"), "1234567\nlicense\nsecret\nclient-id\nclient-secret\n");
 }
 
 void tst_CollectionWindow::cleanup()
@@ -500,7 +500,8 @@ void tst_CollectionWindow::handOverChecks_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<bool>("key");
-    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("lines"); // {"*"}: whatever the key check reports
+    QTest::newRow("key refused") << "gaps.xlsx" << true << QStringList{"*"};
     QTest::newRow("not a workbook") << "res" << true
                                     << QStringList{texts::handOverNotWorkbook1, texts::handOverNotWorkbook2};
     QTest::newRow("upper-case XLSX") << "GAPS.XLSX" << true
@@ -523,9 +524,22 @@ void tst_CollectionWindow::handOverChecks()
     auto w = makeWindow();
     if (!key)
         w->KEYfile = m_work->filePath("missing.txt");
+    const bool refused = lines == QStringList{"*"};
+    m_fake->setKeyAccepted(!refused);
     w->filepath->setText(path);
+    w->keyword_textBrowser->clear();
+    const QVariantList keywordsBefore = w->keywords;
     w->naverHits();
-    QCOMPARE(logLines(*w), lines);
+    if (refused) {
+        QCOMPARE(m_fake->server().requestCount(), 1); // the keyword-tool test query, refused
+        QCOMPARE(w->keywords, keywordsBefore);        // stopped before the workbook was read
+        QVERIFY(!w->now_naverHits && !w->now_autoKeywords);
+    } else {
+        // After a passed key check its own report comes first.
+        const QStringList log = logLines(*w);
+        QCOMPARE(log.mid(qMax(0, log.size() - lines.size())), lines);
+        QCOMPARE(log.size() > lines.size(), m_fake->server().requestCount() > 0);
+    }
     QVERIFY(m_volumes.isEmpty());
     QVERIFY(w->naverHitsPushButton->isEnabled());
 }
