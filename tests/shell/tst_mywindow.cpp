@@ -364,7 +364,8 @@ void TestMyWindow::openfileWriteFailureKeepsTheChoice()
     window->openfile();
     QCOMPARE(window->filepath->text(), chosen);
     QVERIFY(QFileInfo("lastexcel.path").isDir());
-    QVERIFY(window->keyword_textBrowser->toPlainText().startsWith(shell::texts::keywordFileNotRemembered));
+    // The table's own load line comes first.
+    QVERIFY(window->keyword_textBrowser->toPlainText().contains(shell::texts::keywordFileNotRemembered));
 }
 
 void TestMyWindow::restoreKeywordFile_data()
