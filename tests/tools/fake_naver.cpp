@@ -20,8 +20,8 @@ namespace {
 // A stable pseudo count for a keyword, so repeated runs show the same numbers.
 int pseudoCount(const QByteArray &keyword, int salt, int range)
 {
-    const QByteArray digest = QCryptographicHash::hash(keyword + QByteArray::number(salt),
-                                                       QCryptographicHash::Sha1);
+    const QByteArray digest =
+        QCryptographicHash::hash(keyword + QByteArray::number(salt), QCryptographicHash::Sha1);
     const quint32 v = (quint8(digest[0]) << 16) | (quint8(digest[1]) << 8) | quint8(digest[2]);
     return int(v % quint32(range));
 }
@@ -45,8 +45,8 @@ FakeReply keywordTool(const FakeRequest &request)
     for (const QByteArray &keyword : related) {
         if (!rows.isEmpty())
             rows += ",";
-        rows += "{\"relKeyword\":\"" + keyword + "\",\"monthlyPcQcCnt\":" +
-                countText(pseudoCount(keyword, 1, 20000)) +
+        rows += "{\"relKeyword\":\"" + keyword +
+                "\",\"monthlyPcQcCnt\":" + countText(pseudoCount(keyword, 1, 20000)) +
                 ",\"monthlyMobileQcCnt\":" + countText(pseudoCount(keyword, 2, 90000)) + "}";
     }
     return FakeReply::json("{\"keywordList\":[" + rows + "]}");
@@ -62,6 +62,30 @@ FakeReply blogSearch(const FakeRequest &request)
                            "text/xml; charset=utf-8");
 }
 
+// Autocomplete: three suggestions per text, as JSONP.
+FakeReply autocomplete(const FakeRequest &request)
+{
+    const QByteArray q = queryValue(request, QStringLiteral("q"));
+    QByteArray entries;
+    for (const QByteArray &s : {q + " 맛집", q + " 추천", q + " 후기"}) {
+        if (!entries.isEmpty())
+            entries += ",";
+        entries += "[\"" + s + "\",\"0\"]";
+    }
+    return FakeReply::text("_jsonp_5({\"query\":[\"" + q + "\"],\"items\":[[" + entries + "]]})",
+                           "text/javascript; charset=utf-8");
+}
+
+// The keyword site's page: a field, a button and the result box the browser pass reads.
+FakeReply keywordSite()
+{
+    return FakeReply::html(R"html(<!doctype html><html><head><meta charset="utf-8"></head><body>
+<input id="key"><button id="getResult" onclick="go()">go</button><div id="aside2"></div>
+<script>function go(){var v=document.getElementById('key').value,b=document.getElementById('aside2');
+b.innerHTML='';[v+' site1',v+' site2'].forEach(function(w){var d=document.createElement('div');
+d.id='ak';d.textContent=w;b.appendChild(d);});}</script></body></html>)html");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -73,6 +97,10 @@ int main(int argc, char *argv[])
             return keywordTool(request);
         if (request.path == "/v1/search/blog.xml")
             return blogSearch(request);
+        if (request.path == "/nx/ac")
+            return autocomplete(request);
+        if (request.path == "/")
+            return keywordSite();
         return FakeReply::withStatus(404, "not here");
     });
 
