@@ -1,0 +1,281 @@
+#include "xlsx/Sheet.h"
+
+#include <charconv>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+namespace xlsx {
+
+namespace {
+
+void checkPosition(int row, int column)
+{
+    if (row < 1 || row > kMaxRows || column < 1 || column > kMaxColumns)
+        throw std::out_of_range("cell position outside the sheet: row " + std::to_string(row) + ", column " +
+                                std::to_string(column));
+}
+
+} // namespace
+
+QVariant Cell::value() const
+{
+    if (!formula.isEmpty())
+        return QVariant(QStringLiteral("=") + formula);
+    switch (kind) {
+    case CellKind::Text:
+        return QVariant(text);
+    case CellKind::Number:
+        return QVariant(number);
+    case CellKind::Boolean:
+        return QVariant(number != 0);
+    case CellKind::Empty:
+        break;
+    }
+    return QVariant();
+}
+
+bool Cell::operator==(const Cell &o) const
+{
+    if (kind != o.kind || formula != o.formula || alignment != o.alignment)
+        return false;
+    switch (kind) {
+    case CellKind::Text:
+        return text == o.text;
+    case CellKind::Number:
+    case CellKind::Boolean:
+        return number == o.number;
+    case CellKind::Empty:
+        break;
+    }
+    return true;
+}
+
+QString numberText(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    char buf[400];
+    const double magnitude = std::fabs(value);
+    std::to_chars_result res;
+    if (value == 0 || (magnitude >= 1e-6 && magnitude < 1e16))
+        res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    else
+        res = std::to_chars(buf, buf + sizeof buf, value);
+    if (res.ec != std::errc())
+        return QString::number(value, 'g', 17);
+    return QString::fromLatin1(buf, int(res.ptr - buf));
+}
+
+const Cell *Sheet::cell(int row, int column) const
+{
+    auto r = m_rows.find(row);
+    if (r == m_rows.end())
+        return nullptr;
+    auto c = r->second.find(column);
+    return c == r->second.end() ? nullptr : &c->second;
+}
+
+bool Sheet::hasValue(int row, int column) const
+{
+    const Cell *c = cell(row, column);
+    return c && c->hasValue();
+}
+
+QVariant Sheet::value(int row, int column) const
+{
+    const Cell *c = cell(row, column);
+    return c ? c->value() : QVariant();
+}
+
+Cell &Sheet::ensure(int row, int column)
+{
+    checkPosition(row, column);
+    return m_rows[row][column];
+}
+
+void Sheet::setText(int row, int column, const QString &text)
+{
+    Cell &c = ensure(row, column);
+    c.kind = CellKind::Text;
+    c.text = text;
+    c.number = 0;
+    c.formula.clear();
+}
+
+void Sheet::setNumber(int row, int column, double value)
+{
+    Cell &c = ensure(row, column);
+    c.kind = CellKind::Number;
+    c.text = numberText(value);
+    c.number = value;
+    c.formula.clear();
+}
+
+void Sheet::setBoolean(int row, int column, bool value)
+{
+    Cell &c = ensure(row, column);
+    c.kind = CellKind::Boolean;
+    c.text = value ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    c.number = value ? 1 : 0;
+    c.formula.clear();
+}
+
+void Sheet::setFormula(int row, int column, const QString &formula, const Cell &cachedResult)
+{
+    Cell &c = ensure(row, column);
+    c.kind = cachedResult.kind;
+    c.text = cachedResult.text;
+    c.number = cachedResult.number;
+    c.formula = formula;
+}
+
+void Sheet::clearValue(int row, int column)
+{
+    auto r = m_rows.find(row);
+    if (r == m_rows.end())
+        return;
+    auto c = r->second.find(column);
+    if (c == r->second.end())
+        return;
+    c->second.kind = CellKind::Empty;
+    c->second.text.clear();
+    c->second.number = 0;
+    c->second.formula.clear();
+}
+
+void Sheet::removeCell(int row, int column)
+{
+    auto r = m_rows.find(row);
+    if (r == m_rows.end())
+        return;
+    r->second.erase(column);
+    if (r->second.empty())
+        m_rows.erase(r);
+}
+
+void Sheet::setAlignment(int row, int column, const Alignment &alignment)
+{
+    ensure(row, column).alignment = alignment;
+}
+
+void Sheet::setCell(int row, int column, const Cell &cell)
+{
+    ensure(row, column) = cell;
+}
+
+int Sheet::lastRow() const
+{
+    return m_rows.empty() ? 0 : m_rows.rbegin()->first;
+}
+
+int Sheet::lastColumn() const
+{
+    int last = 0;
+    for (const auto &r : m_rows)
+        if (!r.second.empty())
+            last = std::max(last, r.second.rbegin()->first);
+    return last;
+}
+
+int Sheet::cellCount() const
+{
+    int n = 0;
+    for (const auto &r : m_rows)
+        n += int(r.second.size());
+    return n;
+}
+
+void Sheet::insertRow(int row)
+{
+    checkPosition(row, 1);
+    std::map<int, Row> moved;
+    for (auto it = m_rows.begin(); it != m_rows.end();) {
+        if (it->first < row) {
+            ++it;
+            continue;
+        }
+        const int target = it->first + 1;
+        if (target > kMaxRows)
+            throw std::out_of_range("inserting a row would push cells past the last row of the sheet");
+        moved.emplace(target, std::move(it->second));
+        it = m_rows.erase(it);
+    }
+    m_rows.merge(moved);
+}
+
+void Sheet::deleteRow(int row)
+{
+    checkPosition(row, 1);
+    m_rows.erase(row);
+    std::map<int, Row> moved;
+    for (auto it = m_rows.lower_bound(row); it != m_rows.end();) {
+        moved.emplace(it->first - 1, std::move(it->second));
+        it = m_rows.erase(it);
+    }
+    m_rows.merge(moved);
+}
+
+int Sheet::deleteRowsWithoutValue(int column)
+{
+    // Rows missing from the map have no cell in `column` either: they go too.
+    std::map<int, Row> kept;
+    int removed = 0;
+    int previous = 0;
+    for (auto &r : m_rows) {
+        removed += r.first - previous - 1;
+        previous = r.first;
+        auto c = r.second.find(column);
+        if (c == r.second.end() || !c->second.hasValue()) {
+            ++removed;
+            continue;
+        }
+        kept.emplace_hint(kept.end(), r.first - removed, std::move(r.second));
+    }
+    m_rows = std::move(kept);
+    return removed;
+}
+
+QVariantList Sheet::columnValues(int column) const
+{
+    QVariantList values;
+    for (const auto &r : m_rows) {
+        auto c = r.second.find(column);
+        if (c != r.second.end() && c->second.hasValue())
+            values.append(c->second.value());
+    }
+    return values;
+}
+
+QVariantList Sheet::columnCells(int column) const
+{
+    QVariantList values;
+    const int last = lastRow();
+    values.reserve(last);
+    for (int row = 1; row <= last; ++row)
+        values.append(value(row, column));
+    return values;
+}
+
+void Sheet::setColumnWidth(int column, double width)
+{
+    checkPosition(1, column);
+    if (!(width >= 0 && width <= 255))
+        throw std::out_of_range("column width outside 0..255");
+    m_widths[column] = width;
+}
+
+std::optional<double> Sheet::columnWidth(int column) const
+{
+    auto it = m_widths.find(column);
+    if (it == m_widths.end())
+        return std::nullopt;
+    return it->second;
+}
+
+bool Sheet::operator==(const Sheet &o) const
+{
+    return m_name == o.m_name && m_rows == o.m_rows && m_widths == o.m_widths;
+}
+
+} // namespace xlsx

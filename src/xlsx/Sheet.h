@@ -1,0 +1,132 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <map>
+#include <optional>
+
+namespace xlsx {
+
+// Limits of the file format (rows and columns count from 1).
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+
+enum class CellKind { Empty, Text, Number, Boolean };
+
+enum class HAlign { General, Left, Center, Right, Fill, Justify, CenterContinuous, Distributed };
+enum class VAlign { Bottom, Top, Center, Justify, Distributed };
+
+struct Alignment
+{
+    HAlign horizontal = HAlign::General;
+    VAlign vertical = VAlign::Bottom;
+
+    bool isDefault() const { return horizontal == HAlign::General && vertical == VAlign::Bottom; }
+    bool operator==(const Alignment &o) const { return horizontal == o.horizontal && vertical == o.vertical; }
+    bool operator!=(const Alignment &o) const { return !(*this == o); }
+    static Alignment centred() { return {HAlign::Center, VAlign::Center}; }
+};
+
+// One cell as stored in the workbook.
+struct Cell
+{
+    CellKind kind = CellKind::Empty;
+    // Text: the text. Number: its stored text form ("123", "1.5"). Boolean: "TRUE" or "FALSE".
+    // Empty: "".
+    QString text;
+    // Number: the value. Boolean: 1 or 0.
+    double number = 0;
+    // The formula without its leading "=" when the cell holds one; kind, text and number are then
+    // the result the workbook saved with it (Empty when it saved none).
+    QString formula;
+    Alignment alignment;
+
+    // A cell holds a value when it has one of the value kinds or a formula. A cell that only
+    // carries a style holds none.
+    bool hasValue() const { return kind != CellKind::Empty || !formula.isEmpty(); }
+    // The value as stored: a formula gives "=" + its text, Text a QString, Number a double,
+    // Boolean a bool, Empty an invalid QVariant.
+    QVariant value() const;
+    // The value as text, as stored: "=" + formula for a formula, the stored text form of a number
+    // ("123", "1.5", "1000000"), "TRUE"/"FALSE", the text itself; "" for no value.
+    QString storedText() const { return formula.isEmpty() ? text : QStringLiteral("=") + formula; }
+
+    bool operator==(const Cell &o) const;
+    bool operator!=(const Cell &o) const { return !(*this == o); }
+};
+
+// The text form used for a number written from code: shortest round-trip digits, no exponent for
+// ordinary magnitudes (1000000 gives "1000000", 0.062 gives "0.062").
+QString numberText(double value);
+
+// One worksheet in memory. Rows and columns count from 1, as the sheet shows them (row 1,
+// column 1 = A1). Cells that were never set do not exist; a cell that exists may be Empty and only
+// carry an alignment (it still counts for lastRow()).
+class Sheet
+{
+public:
+    using Row = std::map<int, Cell>; // column -> cell
+
+    QString name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+
+    // nullptr when the cell does not exist.
+    const Cell *cell(int row, int column) const;
+    bool hasValue(int row, int column) const;
+    // The stored value (see Cell::value); invalid when the cell is missing or holds none.
+    QVariant value(int row, int column) const;
+
+    // Setting a value keeps the cell's alignment and drops a formula it held.
+    void setText(int row, int column, const QString &text);
+    void setNumber(int row, int column, double value);
+    void setBoolean(int row, int column, bool value);
+    // Sets a formula (without "=") and the result to keep with it.
+    void setFormula(int row, int column, const QString &formula, const Cell &cachedResult = {});
+    // Removes the value and formula; the cell stays with its alignment.
+    void clearValue(int row, int column);
+    void removeCell(int row, int column);
+    void setAlignment(int row, int column, const Alignment &alignment);
+    void centre(int row, int column) { setAlignment(row, column, Alignment::centred()); }
+    // Replaces the whole cell.
+    void setCell(int row, int column, const Cell &cell);
+
+    // Highest row holding any cell (style-only cells included); 0 for an empty sheet.
+    int lastRow() const;
+    int lastColumn() const;
+    int cellCount() const;
+
+    // Rows at and below `row` move down by one; the new row is empty.
+    void insertRow(int row);
+    // Row `row` goes; every row below moves up by one.
+    void deleteRow(int row);
+    // Deletes every row whose cell in `column` holds no value (runs of them included), in one pass;
+    // returns how many rows went. Same result as walking the rows and deleting one at a time.
+    int deleteRowsWithoutValue(int column);
+
+    // Values of one column from row 1 to lastRow(), in row order, cells without a value skipped.
+    QVariantList columnValues(int column) const;
+    // Values of one column for every row from 1 to lastRow(), an invalid QVariant where the cell
+    // is missing or holds no value.
+    QVariantList columnCells(int column) const;
+
+    // Column widths in the workbook's width unit (characters), as stored in the file.
+    void setColumnWidth(int column, double width);
+    std::optional<double> columnWidth(int column) const;
+    void clearColumnWidth(int column) { m_widths.erase(column); }
+    const std::map<int, double> &columnWidths() const { return m_widths; }
+
+    const std::map<int, Row> &rows() const { return m_rows; }
+
+    bool operator==(const Sheet &o) const;
+    bool operator!=(const Sheet &o) const { return !(*this == o); }
+
+private:
+    Cell &ensure(int row, int column);
+
+    QString m_name;
+    std::map<int, Row> m_rows; // row -> cells; no empty Row is kept
+    std::map<int, double> m_widths;
+};
+
+} // namespace xlsx

@@ -1,0 +1,273 @@
+"""Makes the workbooks the xlsx tests read.
+
+Usage: /usr/bin/python3 make_fixtures.py OUTDIR
+
+Workbooks that a spreadsheet library writes come from openpyxl; the ones that need parts openpyxl
+does not write (rich text, inline strings, a sheet part named out of tab order) or that are broken
+on purpose are zipped by hand.
+"""
+import os
+import struct
+import sys
+import zipfile
+
+import openpyxl
+from openpyxl.styles import Alignment
+
+out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
+
+
+def path(name):
+    return os.path.join(out, name)
+
+
+# --- made by openpyxl --------------------------------------------------------------------------
+
+wb = openpyxl.Workbook()
+first = wb.active
+first.title = "첫째"
+first["A1"] = "first sheet"
+second = wb.create_sheet("둘째")
+second["A1"] = "맛집"
+second["A3"] = "카페"
+second["C2"] = "elsewhere"
+wb.active = 1
+wb.save(path("two_sheets.xlsx"))
+
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "kinds"
+ws["A1"] = 123
+ws["A2"] = 1.5
+ws["A3"] = '=A1&"x"'
+ws["A4"] = True
+ws["A5"] = "0123"
+ws["A7"] = " 키워드"
+ws["A8"] = 1000000
+ws["B10"] = "b10"
+ws["A1"].alignment = Alignment(horizontal="center", vertical="center")
+ws.column_dimensions["A"].width = 20
+ws.column_dimensions["C"].width = 13
+wb.save(path("kinds.xlsx"))
+
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["B1"] = "x"
+ws["C5"] = 3
+wb.save(path("empty_a.xlsx"))
+
+# --- zipped by hand ----------------------------------------------------------------------------
+
+NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+RNS = 'xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+PKG_RELS = (
+    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>'
+    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+    f'<Relationship Id="rId1" Type="{REL}/officeDocument" Target="xl/workbook.xml"/>'
+    "</Relationships>"
+)
+CONTENT_TYPES = (
+    '<?xml version="1.0" encoding="UTF-8"?>'
+    '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+    '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+    '<Default Extension="xml" ContentType="application/xml"/>'
+    "</Types>"
+)
+
+
+def workbook_xml(sheets, active=None):
+    view = "" if active is None else f'<bookViews><workbookView activeTab="{active}"/></bookViews>'
+    items = "".join(f'<sheet name="{n}" sheetId="{i + 1}" r:id="rId{i + 1}"/>' for i, n in enumerate(sheets))
+    return f'<?xml version="1.0" encoding="UTF-8"?><workbook {NS} {RNS}>{view}<sheets>{items}</sheets></workbook>'
+
+
+def workbook_rels(targets, shared=True, styles=False):
+    rels = "".join(
+        f'<Relationship Id="rId{i + 1}" Type="{REL}/worksheet" Target="{t}"/>' for i, t in enumerate(targets)
+    )
+    if shared:
+        rels += f'<Relationship Id="rIdS" Type="{REL}/sharedStrings" Target="sharedStrings.xml"/>'
+    if styles:
+        rels += f'<Relationship Id="rIdY" Type="{REL}/styles" Target="styles.xml"/>'
+    return (
+        '<?xml version="1.0" encoding="UTF-8"?>'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        + rels
+        + "</Relationships>"
+    )
+
+
+def sheet_xml(rows):
+    return f'<?xml version="1.0" encoding="UTF-8"?><worksheet {NS}><sheetData>{rows}</sheetData></worksheet>'
+
+
+def sst(items):
+    return f'<?xml version="1.0" encoding="UTF-8"?><sst {NS}>' + "".join(items) + "</sst>"
+
+
+def write_zip(name, parts):
+    with zipfile.ZipFile(path(name), "w", zipfile.ZIP_DEFLATED) as z:
+        for part, data in parts.items():
+            z.writestr(part, data)
+
+
+def simple_book(sheet, strings=None):
+    parts = {
+        "[Content_Types].xml": CONTENT_TYPES,
+        "_rels/.rels": PKG_RELS,
+        "xl/workbook.xml": workbook_xml(["S"]),
+        "xl/_rels/workbook.xml.rels": workbook_rels(["worksheets/sheet1.xml"], shared=strings is not None),
+        "xl/worksheets/sheet1.xml": sheet,
+    }
+    if strings is not None:
+        parts["xl/sharedStrings.xml"] = strings
+    return parts
+
+
+# A workbook as another program might write it: three sheets, the second active, its part named
+# "data.xml" and addressed by an absolute target, the sheet1.xml part holding a trap; rich-text
+# and phonetic runs, escapes, inline strings, rows and cells without references, a namespace
+# prefix on the sheet's elements, styles with a centred format, a styled empty cell last.
+shared = sst(
+    [
+        "<si><t>맛집</t></si>",
+        '<si><r><rPr><b/></rPr><t>캠핑</t></r><r><t xml:space="preserve">의자 </t></r>'
+        "<rPh sb=\"0\" eb=\"1\"><t>phonetic</t></rPh><phoneticPr fontId=\"1\"/></si>",
+        "<si><t>line_x000D_break</t></si>",
+        '<si><t xml:space="preserve">  spaced  </t></si>',
+    ]
+)
+data_sheet = (
+    '<?xml version="1.0" encoding="UTF-8"?>'
+    '<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+    '<x:cols><x:col min="1" max="1" width="20.7109375" customWidth="1"/>'
+    '<x:col min="2" max="3" width="10" customWidth="1"/></x:cols>'
+    "<x:sheetData>"
+    '<x:row r="1"><x:c r="A1" t="s"><x:v>0</x:v></x:c><x:c r="B1" t="s" s="1"><x:v>1</x:v></x:c></x:row>'
+    '<x:row r="2"><x:c r="A2" t="inlineStr"><x:is><x:r><x:t>인라인</x:t></x:r><x:r><x:t> 텍스트</x:t></x:r>'
+    "</x:is></x:c></x:row>"
+    "<x:row><x:c><x:v>42</x:v></x:c><x:c t=\"b\"><x:v>1</x:v></x:c><x:c t=\"e\"><x:v>#DIV/0!</x:v></x:c></x:row>"
+    '<x:row r="5"><x:c r="A5" t="str"><x:f>B5&amp;"!"</x:f><x:v>b!</x:v></x:c>'
+    '<x:c r="B5" t="s"><x:v>2</x:v></x:c><x:c r="C5" t="s"><x:v>3</x:v></x:c></x:row>'
+    '<x:row r="6"><x:c r="A6"><x:f>1+1</x:f><x:v>2</x:v></x:c><x:c r="B6"><x:v>-1.25E-3</x:v></x:c></x:row>'
+    '<x:row r="12"><x:c r="D12" s="1"/></x:row>'
+    "</x:sheetData></x:worksheet>"
+)
+styles = (
+    f'<?xml version="1.0" encoding="UTF-8"?><styleSheet {NS}>'
+    '<cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0"/>'
+    '<xf numFmtId="0" fontId="0" fillId="0" borderId="0" xfId="0" applyAlignment="1">'
+    '<alignment horizontal="center" vertical="center"/></xf></cellXfs></styleSheet>'
+)
+write_zip(
+    "handmade.xlsx",
+    {
+        "[Content_Types].xml": CONTENT_TYPES,
+        "_rels/.rels": PKG_RELS,
+        "xl/workbook.xml": workbook_xml(["One", "Two", "Three"], active=1),
+        "xl/_rels/workbook.xml.rels": workbook_rels(
+            ["worksheets/sheet1.xml", "/xl/worksheets/data.xml", "worksheets/sheet3.xml"], styles=True
+        ),
+        "xl/worksheets/sheet1.xml": sheet_xml('<row r="1"><c r="A1" t="inlineStr"><is><t>WRONG</t></is></c></row>'),
+        "xl/worksheets/data.xml": data_sheet,
+        "xl/worksheets/sheet3.xml": sheet_xml(""),
+        "xl/sharedStrings.xml": shared,
+        "xl/styles.xml": styles,
+    },
+)
+
+# An activeTab past the last sheet falls back to the first.
+write_zip(
+    "active_out_of_range.xlsx",
+    {
+        "[Content_Types].xml": CONTENT_TYPES,
+        "_rels/.rels": PKG_RELS,
+        "xl/workbook.xml": workbook_xml(["One", "Two"], active=7),
+        "xl/_rels/workbook.xml.rels": workbook_rels(["worksheets/a.xml", "worksheets/b.xml"], shared=False),
+        "xl/worksheets/a.xml": sheet_xml('<row r="1"><c r="A1"><v>1</v></c></row>'),
+        "xl/worksheets/b.xml": sheet_xml('<row r="1"><c r="A1"><v>2</v></c></row>'),
+    },
+)
+
+# --- broken on purpose -------------------------------------------------------------------------
+
+with open(path("not_a_zip.xlsx"), "wb") as f:
+    f.write("키워드\n맛집\n".encode("utf-8"))
+
+with open(path("kinds.xlsx"), "rb") as f:
+    whole = f.read()
+with open(path("truncated.xlsx"), "wb") as f:
+    f.write(whole[: len(whole) // 2])
+
+zipfile.ZipFile(path("empty_zip.xlsx"), "w").close()
+
+parts = simple_book(sheet_xml("".join(f'<row r="{i}"><c r="A{i}"><v>{i}</v></c></row>' for i in range(1, 400))))
+write_zip("corrupt_data.xlsx", parts)
+with zipfile.ZipFile(path("corrupt_data.xlsx")) as z:
+    info = z.getinfo("xl/worksheets/sheet1.xml")
+with open(path("corrupt_data.xlsx"), "r+b") as f:
+    f.seek(info.header_offset + 26)
+    name_len, extra_len = struct.unpack("<HH", f.read(4))
+    start = info.header_offset + 30 + name_len + extra_len
+    f.seek(start + info.compress_size // 2)
+    chunk = f.read(16)
+    f.seek(start + info.compress_size // 2)
+    f.write(bytes(b ^ 0x5A for b in chunk))
+
+parts = simple_book(sheet_xml(""))
+del parts["xl/workbook.xml"]
+write_zip("missing_workbook.xlsx", parts)
+
+parts = simple_book(sheet_xml(""))
+del parts["xl/worksheets/sheet1.xml"]
+write_zip("missing_sheet.xlsx", parts)
+
+write_zip("bad_xml.xlsx", simple_book(sheet_xml('<row r="1"><c r="A1"><v>1</v></row>')))
+write_zip(
+    "bad_shared_index.xlsx",
+    simple_book(sheet_xml('<row r="1"><c r="A1" t="s"><v>5</v></c></row>'), sst(["<si><t>only</t></si>"])),
+)
+write_zip("bad_reference.xlsx", simple_book(sheet_xml('<row r="1"><c r="A1048577"><v>1</v></c></row>')))
+write_zip("bad_number.xlsx", simple_book(sheet_xml('<row r="1"><c r="A1"><v>12abc</v></c></row>')))
+
+# Zip bomb: a sheet part of 40 MiB that packs into a few dozen KiB.
+bomb = sheet_xml('<row r="1"><c r="A1"><v>1</v></c></row>').replace("<sheetData>", "<sheetData>" + " " * (40 << 20))
+write_zip("bomb.xlsx", simple_book(bomb))
+
+# The same with a directory that claims the part is small: reading must stop at the claim and
+# find the data does not match.
+write_zip("bomb_lying.xlsx", simple_book(bomb))
+with zipfile.ZipFile(path("bomb_lying.xlsx")) as z:
+    info = z.getinfo("xl/worksheets/sheet1.xml")
+with open(path("bomb_lying.xlsx"), "r+b") as f:
+    data = bytearray(f.read())
+data[info.header_offset + 22 : info.header_offset + 26] = struct.pack("<I", 1000)
+pos = 0
+while True:
+    pos = data.find(b"PK\x01\x02", pos)
+    if pos < 0:
+        break
+    name_len = struct.unpack("<H", data[pos + 28 : pos + 30])[0]
+    if data[pos + 46 : pos + 46 + name_len] == b"xl/worksheets/sheet1.xml":
+        data[pos + 24 : pos + 28] = struct.pack("<I", 1000)
+    pos += 4
+with open(path("bomb_lying.xlsx"), "wb") as f:
+    f.write(data)
+
+# External entity and entity expansion attempts.
+xxe = (
+    '<?xml version="1.0" encoding="UTF-8"?>'
+    '<!DOCTYPE worksheet [<!ENTITY xxe SYSTEM "file:///etc/hostname">]>'
+    f'<worksheet {NS}><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>&xxe;</t></is></c></row>'
+    "</sheetData></worksheet>"
+)
+write_zip("xxe.xlsx", simple_book(xxe))
+laughs = (
+    '<?xml version="1.0"?><!DOCTYPE sst ['
+    '<!ENTITY a "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa">'
+    + "".join(f'<!ENTITY {chr(98 + i)} "' + f"&{chr(97 + i)};" * 10 + '">' for i in range(8))
+    + f"]><sst {NS}><si><t>&i;</t></si></sst>"
+)
+write_zip("laughs.xlsx", simple_book(sheet_xml('<row r="1"><c r="A1" t="s"><v>0</v></c></row>'), laughs))

@@ -1,0 +1,243 @@
+#include "xlsx/XlsxReader.h"
+
+#include "PythonXlsx.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace xlsx;
+
+Q_DECLARE_METATYPE(xlsx::CellKind)
+Q_DECLARE_METATYPE(xlsx::XlsxError::Kind)
+Q_DECLARE_METATYPE(xlsx::ReadLimits)
+
+class TestXlsxReader : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString fixture(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    static QByteArray hashOf(const QString &path)
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QByteArray out;
+        QString why;
+        QVERIFY2(pyxlsx::run({pyxlsx::script(QStringLiteral("make_fixtures.py")), m_dir.path()}, &out, &why),
+                 qPrintable(why));
+    }
+
+    void activeSheetIsTheSelectedOne()
+    {
+        const Sheet s = XlsxReader::readActiveSheet(fixture("two_sheets.xlsx"));
+        QCOMPARE(s.name(), QStringLiteral("둘째"));
+        QCOMPARE(s.columnValues(1), (QVariantList{QStringLiteral("맛집"), QStringLiteral("카페")}));
+        QCOMPARE(s.value(2, 3), QVariant(QStringLiteral("elsewhere")));
+        QCOMPARE(s.lastRow(), 3);
+
+        const Sheet fallback = XlsxReader::readActiveSheet(fixture("active_out_of_range.xlsx"));
+        QCOMPARE(fallback.name(), QStringLiteral("One"));
+        QCOMPARE(fallback.value(1, 1), QVariant(1.0));
+    }
+
+    // Cells of the openpyxl workbook (inline strings, numbers, a formula, a boolean) and of the
+    // hand-made one (shared strings with rich-text and phonetic runs, escapes, rows and cells
+    // without references, a sheet part named out of tab order, a prefixed namespace, styles).
+    void cells_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<CellKind>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("formula");
+        QTest::addColumn<QVariant>("value");
+
+        const QString k = QStringLiteral("kinds.xlsx");
+        QTest::newRow("number") << k << 1 << 1 << CellKind::Number << "123"
+                                << "" << QVariant(123.0);
+        QTest::newRow("decimal") << k << 2 << 1 << CellKind::Number << "1.5"
+                                 << "" << QVariant(1.5);
+        QTest::newRow("formula without result") << k << 3 << 1 << CellKind::Empty << ""
+                                                << "A1&\"x\"" << QVariant(QStringLiteral("=A1&\"x\""));
+        QTest::newRow("boolean") << k << 4 << 1 << CellKind::Boolean << "TRUE"
+                                 << "" << QVariant(true);
+        QTest::newRow("digits as text") << k << 5 << 1 << CellKind::Text << "0123"
+                                        << "" << QVariant(QStringLiteral("0123"));
+        QTest::newRow("leading blank kept") << k << 7 << 1 << CellKind::Text << " 키워드"
+                                            << "" << QVariant(QStringLiteral(" 키워드"));
+        QTest::newRow("million") << k << 8 << 1 << CellKind::Number << "1000000"
+                                 << "" << QVariant(1e6);
+
+        const QString h = QStringLiteral("handmade.xlsx");
+        QTest::newRow("shared") << h << 1 << 1 << CellKind::Text << "맛집"
+                                << "" << QVariant(QStringLiteral("맛집"));
+        QTest::newRow("rich runs, phonetic left out") << h << 1 << 2 << CellKind::Text << "캠핑의자 "
+                                                      << "" << QVariant(QStringLiteral("캠핑의자 "));
+        QTest::newRow("inline rich") << h << 2 << 1 << CellKind::Text << "인라인 텍스트"
+                                     << "" << QVariant(QStringLiteral("인라인 텍스트"));
+        QTest::newRow("row and cell without reference") << h << 3 << 1 << CellKind::Number << "42"
+                                                        << "" << QVariant(42.0);
+        QTest::newRow("boolean after it") << h << 3 << 2 << CellKind::Boolean << "TRUE"
+                                          << "" << QVariant(true);
+        QTest::newRow("error value") << h << 3 << 3 << CellKind::Text << "#DIV/0!"
+                                     << "" << QVariant(QStringLiteral("#DIV/0!"));
+        QTest::newRow("string formula") << h << 5 << 1 << CellKind::Text << "b!"
+                                        << "B5&\"!\"" << QVariant(QStringLiteral("=B5&\"!\""));
+        QTest::newRow("escape decoded") << h << 5 << 2 << CellKind::Text << "line\rbreak"
+                                        << "" << QVariant(QStringLiteral("line\rbreak"));
+        QTest::newRow("spaces kept") << h << 5 << 3 << CellKind::Text << "  spaced  "
+                                     << "" << QVariant(QStringLiteral("  spaced  "));
+        QTest::newRow("number formula") << h << 6 << 1 << CellKind::Number << "2"
+                                        << "1+1" << QVariant(QStringLiteral("=1+1"));
+        QTest::newRow("exponent") << h << 6 << 2 << CellKind::Number << "-1.25E-3"
+                                  << "" << QVariant(-0.00125);
+        QTest::newRow("style only") << h << 12 << 4 << CellKind::Empty << ""
+                                    << "" << QVariant();
+    }
+    void cells()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(CellKind, kind);
+        QFETCH(QString, text);
+        QFETCH(QString, formula);
+        QFETCH(QVariant, value);
+        const Sheet s = XlsxReader::readActiveSheet(m_dir.filePath(file));
+        const Cell *c = s.cell(row, column);
+        QVERIFY(c);
+        QCOMPARE(c->kind, kind);
+        QCOMPARE(c->text, text);
+        QCOMPARE(c->formula, formula);
+        QCOMPARE(c->value(), value);
+    }
+
+    void sheetShape()
+    {
+        const Sheet k = XlsxReader::readActiveSheet(fixture("kinds.xlsx"));
+        QCOMPARE(k.name(), QStringLiteral("kinds"));
+        QCOMPARE(k.lastRow(), 10); // B10 is the last cell, column A ends at row 8
+        QCOMPARE(k.columnValues(1).size(), 7);
+        QCOMPARE(k.columnWidth(1), std::optional<double>(20));
+        QCOMPARE(k.columnWidth(2), std::nullopt);
+        QCOMPARE(k.columnWidth(3), std::optional<double>(13));
+        QCOMPARE(k.cell(1, 1)->alignment, Alignment::centred());
+        QCOMPARE(k.cell(2, 1)->alignment, Alignment());
+
+        const Sheet h = XlsxReader::readActiveSheet(fixture("handmade.xlsx"));
+        QCOMPARE(h.name(), QStringLiteral("Two"));
+        QCOMPARE(h.lastRow(), 12); // the style-only cell D12
+        for (const QVariant &v : h.columnValues(1))
+            QVERIFY(v.toString() != QLatin1String("WRONG"));
+        QCOMPARE(h.cell(1, 2)->alignment, Alignment::centred());
+        QCOMPARE(h.cell(12, 4)->alignment, Alignment::centred());
+        QCOMPARE(h.columnWidth(1), std::optional<double>(20.7109375));
+        QCOMPARE(h.columnWidth(2), std::optional<double>(10));
+        QCOMPARE(h.columnWidth(3), std::optional<double>(10));
+
+        const Sheet e = XlsxReader::readActiveSheet(fixture("empty_a.xlsx"));
+        QVERIFY(e.columnValues(1).isEmpty());
+        QCOMPARE(e.lastRow(), 5);
+    }
+
+    void readingLeavesTheFileAlone()
+    {
+        const QString path = fixture("kinds.xlsx");
+        const QByteArray before = hashOf(path);
+        const QDateTime modified = QFileInfo(path).lastModified();
+        XlsxReader::readActiveSheet(path);
+        QCOMPARE(hashOf(path), before);
+        QCOMPARE(QFileInfo(path).lastModified(), modified);
+    }
+
+    void refused_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<XlsxError::Kind>("kind");
+        using K = XlsxError::Kind;
+        QTest::newRow("missing file") << "no_such.xlsx" << K::Open;
+        QTest::newRow("a folder") << "." << K::Open;
+        QTest::newRow("text bytes") << "not_a_zip.xlsx" << K::NotZip;
+        QTest::newRow("truncated zip") << "truncated.xlsx" << K::NotZip;
+        QTest::newRow("damaged data") << "corrupt_data.xlsx" << K::Corrupt;
+        QTest::newRow("empty zip") << "empty_zip.xlsx" << K::NotZip;
+        QTest::newRow("no workbook part") << "missing_workbook.xlsx" << K::MissingPart;
+        QTest::newRow("no sheet part") << "missing_sheet.xlsx" << K::MissingPart;
+        QTest::newRow("malformed xml") << "bad_xml.xlsx" << K::BadXml;
+        QTest::newRow("shared index out of range") << "bad_shared_index.xlsx" << K::BadXml;
+        QTest::newRow("row past the sheet") << "bad_reference.xlsx" << K::BadXml;
+        QTest::newRow("number that is not one") << "bad_number.xlsx" << K::BadXml;
+        QTest::newRow("zip bomb") << "bomb.xlsx" << K::TooLarge;
+        QTest::newRow("zip bomb, size understated") << "bomb_lying.xlsx" << K::Corrupt;
+        QTest::newRow("external entity") << "xxe.xlsx" << K::BadXml;
+        QTest::newRow("entity expansion") << "laughs.xlsx" << K::BadXml;
+    }
+    void refused()
+    {
+        QFETCH(QString, file);
+        QFETCH(XlsxError::Kind, kind);
+        try {
+            XlsxReader::readActiveSheet(m_dir.filePath(file));
+            QFAIL("read without an error");
+        } catch (const XlsxError &e) {
+            QVERIFY2(e.kind() == kind, e.what());
+            QVERIFY(*e.what());
+        }
+    }
+
+    void limitsAreApplied_data()
+    {
+        QTest::addColumn<ReadLimits>("limits");
+        ReadLimits cells;
+        cells.maxCells = 5;
+        QTest::newRow("cells") << cells;
+        ReadLimits part;
+        part.maxPartBytes = 600;
+        QTest::newRow("one part") << part;
+        ReadLimits total;
+        total.maxTotalBytes = 2000;
+        QTest::newRow("all parts") << total;
+    }
+    void limitsAreApplied()
+    {
+        QFETCH(ReadLimits, limits);
+        XlsxReader::readActiveSheet(fixture("kinds.xlsx")); // fine with the defaults
+        try {
+            XlsxReader::readActiveSheet(fixture("kinds.xlsx"), limits);
+            QFAIL("read without an error");
+        } catch (const XlsxError &e) {
+            QCOMPARE(e.kind(), XlsxError::Kind::TooLarge);
+        }
+    }
+
+    void helpers()
+    {
+        QCOMPARE(columnNumber(QStringLiteral("A")), 1);
+        QCOMPARE(columnNumber(QStringLiteral("Z")), 26);
+        QCOMPARE(columnNumber(QStringLiteral("AA")), 27);
+        QCOMPARE(columnNumber(QStringLiteral("XFD")), kMaxColumns);
+        QCOMPARE(columnNumber(QStringLiteral("XFE")), 0);
+        QCOMPARE(columnNumber(QStringLiteral("A1")), 0);
+        QCOMPARE(columnLetters(1), QStringLiteral("A"));
+        QCOMPARE(columnLetters(27), QStringLiteral("AA"));
+        QCOMPARE(columnLetters(kMaxColumns), QStringLiteral("XFD"));
+        QCOMPARE(decodeEscapes(QStringLiteral("a_x0041_b_x005F_x0041_ _xZZZZ_ _x12")),
+                 QStringLiteral("aAb_x0041_ _xZZZZ_ _x12"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestXlsxReader)
+#include "tst_xlsxreader.moc"
