@@ -114,7 +114,7 @@ naverHits::naverHits(const QString &filename, const QString &KEYfile,
 {
 }
 
-void naverHits::wait(int ms)
+void naverHits::pause(int ms)
 {
     if (m_env.sleep)
         m_env.sleep(ms);
@@ -141,7 +141,7 @@ void naverHits::save(const xlsx::Sheet &sheet)
             m_env.alert(alertText);
         } else {
             emit appendText(alertText);
-            wait(kWaitAfterFailureMs);
+            pause(kWaitAfterFailureMs);
         }
     }
     emit appendText(kSavedText);
@@ -234,7 +234,7 @@ void naverHits::run()
                 return;
             }
             ++tries;
-            wait(kWaitBeforeAttemptMs);
+            pause(kWaitBeforeAttemptMs);
             try {
                 const ViewInfo viewInfo = searchViews(keyword, credentials, m_env.settings, lookupLog);
                 sheet.setNumber(row, kPc, static_cast<double>(viewInfo.pcCount));
@@ -249,7 +249,7 @@ void naverHits::run()
                     sheet.setText(row, kRatio, kInfinite);
                 break;
             } catch (const std::exception &) {
-                wait(kWaitAfterFailureMs);
+                pause(kWaitAfterFailureMs);
                 if (tries >= kAttempts) {
                     sheet.setText(row, kPc, kUnknown);
                     sheet.setText(row, kMobile, kUnknown);

@@ -75,7 +75,7 @@ protected:
     void run() override;
 
 private:
-    void wait(int ms);
+    void pause(int ms);
     void centre(xlsx::Sheet &sheet) const;
     // Saves in place; after a failure raises the alert and tries again, without limit.
     void save(const xlsx::Sheet &sheet);
