@@ -1,6 +1,7 @@
 #include "collection/NaverHitsWorker.h"
 
 #include "collection/SearchViews.h"
+#include "collection/VolumesWorkerHooks.h"
 #include "keyfile/DocumentCount.h"
 #include "keyfile/KeyFileCredentials.h"
 #include "platform/PlatformServices.h"
@@ -76,6 +77,19 @@ VolumesEnvironment defaultVolumesEnvironment()
 {
     QMutexLocker lock(&defaultMutex());
     return defaultEnvironment();
+}
+
+void installVolumesWorker(VolumesEnvironment environment)
+{
+    VolumesWorkerHooks hooks;
+    hooks.create = [environment](const QString &filename, const QString &keyFile) -> QThread * {
+        return new ::naverHits(filename, keyFile, environment);
+    };
+    hooks.requestStop = [](QThread *worker) {
+        if (auto *volumes = qobject_cast<::naverHits *>(worker))
+            volumes->stopHits = true;
+    };
+    setVolumesWorkerHooks(std::move(hooks));
 }
 
 std::optional<double> documentRatio(const QString &documents, qint64 sum)

@@ -35,6 +35,10 @@ struct VolumesEnvironment
 void setDefaultVolumesEnvironment(VolumesEnvironment environment);
 VolumesEnvironment defaultVolumesEnvironment();
 
+// Makes the hand-over (MyWindow::naverHits) create volumes workers with this environment and the
+// stop slot set their stopHits. GUI thread, before the window is used.
+void installVolumesWorker(VolumesEnvironment environment);
+
 // Column F of a keyword row: the document count text read as a whole number (blanks around and
 // a sign allowed), divided exactly by sum and rounded to three decimals, ties to the even digit
 // on the exact binary value of the quotient (1/16 gives 0.062). No value ("INF.") when sum is 0

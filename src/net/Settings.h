@@ -27,6 +27,8 @@ struct Settings
     QString openSearchApiUrl = QStringLiteral("https://openapi.naver.com");
     QString autocompleteServiceUrl = QStringLiteral("https://ac.search.naver.com");
     QString keywordSiteUrl = QStringLiteral("https://keyword.tessaro.invalid/");
+    // The portal's front page, sent as the Referer of autocomplete requests (never requested).
+    QString portalFrontPageUrl = QStringLiteral("https://www.naver.com/");
 
     // Host names used to build addresses and in substring tests on links.
     QString searchHost = QStringLiteral("search.naver.com");   // the portal's search host

@@ -163,14 +163,6 @@ void MyWindow::restoreKeywordFile()
     }
 }
 
-void MyWindow::loadkwdTablewidget() {}
-
-void MyWindow::autoKeywords() {}
-
-void MyWindow::stopAutoKeywords() {}
-
-void MyWindow::naverHits() {}
-
 void MyWindow::analizeKeyword() {}
 
 void MyWindow::searchKeyword() {}

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QVariantList>
 
 #include <memory>
 
@@ -41,8 +42,9 @@ public:
     QString client_id;
     QString client_secret;
 
-    // Target keywords and the keyword-file path last chosen or restored.
-    QStringList keywords;
+    // Target keywords (texts; from a workbook also numbers, or one entry without a value) and the
+    // keyword-file path last chosen or restored.
+    QVariantList keywords;
     QString filename;
 
     // The noun analyser, made during construction; construction fails when it cannot be made.
@@ -94,4 +96,7 @@ private:
 
     net::Settings m_settings;
     platform::PlatformServices &m_platform;
+    // Receives the reports of the running collection; deleted at a forced stop, so that nothing
+    // the stopped worker still sends is acted upon.
+    QPointer<QObject> m_collectionReports;
 };

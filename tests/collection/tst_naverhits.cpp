@@ -1,4 +1,5 @@
 #include "collection/NaverHitsWorker.h"
+#include "collection/VolumesWorkerHooks.h"
 #include "searchad/Connector/restapi/RestApi.h"
 #include "searchad/SignedFake.h"
 #include "support/FakeHttpServer.h"
@@ -288,6 +289,7 @@ private slots:
     void loadFailure();
     void unreadableKeyFileEndsEarly();
     void emptyKeywordRowsDeleted();
+    void handOverHooksMakeThisWorker();
 };
 
 void TestNaverHits::twoKeywordsFirstAttempts()
@@ -647,6 +649,25 @@ void TestNaverHits::emptyKeywordRowsDeleted()
     QCOMPARE(valueAt(d, "G3").toString(), QStringLiteral("note"));
     QCOMPARE(valueAt(d, "F3"), QJsonValue(21.658));
     QCOMPARE(valueAt(d, "C1").toString(), QStringLiteral("모바일조회수"));
+}
+
+void TestNaverHits::handOverHooksMakeThisWorker()
+{
+    collection::VolumesEnvironment env;
+    env.settings.searchAdApiUrl = QStringLiteral("http://127.0.0.1:9");
+    collection::installVolumesWorker(env);
+    const collection::VolumesWorkerHooks &hooks = collection::volumesWorkerHooks();
+    QVERIFY(hooks.create && hooks.requestStop);
+    std::unique_ptr<QThread> made(hooks.create(QStringLiteral("book.xlsx"), QStringLiteral("key.txt")));
+    auto *worker = qobject_cast<::naverHits *>(made.get());
+    QVERIFY(worker);
+    QVERIFY(!worker->parent());
+    QCOMPARE(worker->filename, QStringLiteral("book.xlsx"));
+    QCOMPARE(worker->KEYfile, QStringLiteral("key.txt"));
+    QVERIFY(!worker->stopHits);
+    hooks.requestStop(worker);
+    QVERIFY(worker->stopHits);
+    collection::setVolumesWorkerHooks({});
 }
 
 QTEST_GUILESS_MAIN(TestNaverHits)
