@@ -1,6 +1,9 @@
 #include "shell/Program.h"
 
+#include "collection/NaverHitsWorker.h"
 #include "net/HttpClient.h"
+#include "platform/PlatformServices.h"
+#include "shell/Alert.h"
 #include "shell/Application.h"
 #include "shell/ErrorHook.h"
 #include "shell/MyWindow.h"
@@ -27,10 +30,16 @@ int runProgram(int &argc, char **argv, const net::Settings &settings, platform::
     try {
         Application app(argc, argv);
         std::unique_ptr<QWidget> myApp;
-        if (update == 0)
+        if (update == 0) {
+            collection::VolumesEnvironment volumes;
+            volumes.settings = settings;
+            volumes.alert = alert;
+            volumes.openFolder = [&platform](const QString &folder) { platform.openFolder(folder); };
+            collection::installVolumesWorker(std::move(volumes));
             myApp = std::make_unique<MyWindow>(settings, platform);
-        else
+        } else {
             myApp = std::make_unique<Updater>(settings, platform);
+        }
         myApp->show();
         code = endAfterEventLoop(app.exec());
     } catch (...) {
