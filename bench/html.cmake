@@ -1,4 +1,4 @@
-# gumbo parse of a 1 MB generated page and typical lookups.
+# Bare gumbo parse of a ~1 MB page beside the lookups the page readers make.
 if(NOT TARGET benchmark::benchmark)
   find_package(benchmark REQUIRED)
 endif()
