@@ -171,8 +171,6 @@ void MyWindow::stopAutoKeywords() {}
 
 void MyWindow::naverHits() {}
 
-void MyWindow::analizeKeyword() {}
-
 void MyWindow::searchKeyword() {}
 
 void MyWindow::checkPost() {}
