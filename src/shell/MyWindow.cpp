@@ -163,7 +163,6 @@ void MyWindow::restoreKeywordFile()
     }
 }
 
-void MyWindow::analizeKeyword() {}
 
 void MyWindow::searchKeyword() {}
 

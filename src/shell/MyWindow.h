@@ -1,6 +1,7 @@
 #pragma once
 
 #include "blogpost/NounAnalyser.h"
+#include "competition/AnalysisResult.h"
 #include "layout/mainUI.h"
 #include "net/Settings.h"
 
@@ -12,6 +13,8 @@
 #include <QVariantList>
 
 #include <memory>
+
+class QTimer;
 
 namespace platform {
 class PlatformServices;
@@ -55,6 +58,11 @@ public:
     QPointer<QThread> work_naverhits;
     QPointer<QThread> work_analizeKWD_ranks;
 
+    // Keyword competition analysis: the next animation frame (1 to 3) and the animation timer
+    // (made at the first start).
+    int ii = 1;
+    QTimer *analize_timer = nullptr;
+
     const net::Settings &settings() const { return m_settings; }
     platform::PlatformServices &platformServices() const { return m_platform; }
 
@@ -81,6 +89,9 @@ public slots:
 
     // Keyword competition analysis.
     void analizeKeyword();
+    void kwdAnalizeBTN_timeout();
+    void kwd_analysis_BTN_able();
+    void write_kwd_analysis_MOBILE_Table(const competition::KeywordAnalysisResult &result_data);
 
     // Blog post analysis.
     void searchKeyword();
@@ -99,4 +110,7 @@ private:
     // Receives the reports of the running collection; deleted at a forced stop, so that nothing
     // the stopped worker still sends is acted upon.
     QPointer<QObject> m_collectionReports;
+    // True from a start of the keyword analysis until its end slot: refuses a second start even
+    // before the first animation frame replaces the idle button text.
+    bool m_analysisRunning = false;
 };

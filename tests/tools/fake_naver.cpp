@@ -86,6 +86,54 @@ b.innerHTML='';[v+' site1',v+' site2'].forEach(function(w){var d=document.create
 d.id='ak';d.textContent=w;b.appendChild(d);});}</script></body></html>)html");
 }
 
+// The blog tab: ten result blocks, seven of them posts on the blog service.
+FakeReply searchPage(const FakeRequest &request)
+{
+    const QByteArray keyword = queryValue(request, QStringLiteral("query"));
+    const QList<QByteArray> links{"https://cafe.naver.com/club/1",     "https://blog.naver.com/walker1/11",
+                                  "https://blog.naver.com/walker2/12", "https://post.naver.com/viewer/3",
+                                  "https://blog.naver.com/walker3/13", "https://blog.naver.com/walker4/14",
+                                  "https://someone.tistory.com/5",     "https://blog.naver.com/walker5/15",
+                                  "https://blog.naver.com/walker6/16", "https://adcr.naver.com/adcr?x=1"};
+    QByteArray page = "<html><head><meta charset='utf-8'></head><body><div><div><div><div><div>"
+                      "<div class='sds-comps-vertical-layout sds-comps-full-layout Zq7IYs74tsqHy66YkUcL'>";
+    for (const QByteArray &link : links)
+        page += "<div><div><a href='" + link + "'>profile</a></div><div><a class='title_link' href='" + link +
+                "'>" + keyword + "</a></div></div>";
+    return FakeReply::html(page + "</div></div></div></div></div></div></body></html>");
+}
+
+// Blog posts: the outer page, the inner page with the post, and the visitor counter.
+FakeReply blogPage(const FakeRequest &request)
+{
+    if (request.path == "/PostView.naver") {
+        const QByteArray id = queryValue(request, QStringLiteral("blogId"));
+        const int n = pseudoCount(id, 4, 9) + 1;
+        QByteArray body;
+        for (int i = 0; i < n * 3; ++i)
+            body += "<p>오늘 다녀온 맛집 이야기 " + QByteArray::number(i) + "</p>";
+        for (int i = 0; i < n; ++i)
+            body += "<img class='se-image-resource' src='/i.jpg'>";
+        return FakeReply::html("<html><head><meta property='og:url' content='https://blog.naver.com/" + id +
+                               "/1'></head><body><p class='se_date'>" +
+                               (n % 3 == 0 ? QByteArray::number(n) + "시간 전"
+                                           : "2024. " + QByteArray::number(n) + ". 1" +
+                                                 QByteArray::number(n) + ". 10:0" + QByteArray::number(n)) +
+                               "</p><div class='se-main-container'>" + body + "</div></body></html>");
+    }
+    if (request.path == "/NVisitorgp4Ajax.nhn") {
+        const QByteArray id = queryValue(request, QStringLiteral("blogId"));
+        QByteArray xml = "<visitorcnts>";
+        for (int day = 0; day < 5; ++day)
+            xml += "<visitorcnt id='d" + QByteArray::number(day) + "' cnt='" +
+                   QByteArray::number(pseudoCount(id, 10 + day, 3000)) + "'/>";
+        return FakeReply::text(xml + "</visitorcnts>", "text/xml; charset=utf-8");
+    }
+    const QByteArray id = request.path.mid(1).split('/').value(0);
+    return FakeReply::html("<iframe id='mainFrame' src='/PostView.naver?blogId=" + id +
+                           "&amp;logNo=1'></iframe>");
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -101,6 +149,10 @@ int main(int argc, char *argv[])
             return autocomplete(request);
         if (request.path == "/")
             return keywordSite();
+        if (request.header("Host") == "search.naver.com" && request.path == "/search.naver")
+            return searchPage(request);
+        if (request.header("Host") == "blog.naver.com")
+            return blogPage(request);
         return FakeReply::withStatus(404, "not here");
     });
 
