@@ -1,15 +1,9 @@
-#include <QApplication>
-#include <QMainWindow>
+#include "net/Settings.h"
+#include "platform/PlatformServices.h"
+#include "shell/Program.h"
 
-#include "layout/mainUI.h"
-
-// Shows the main window's layout until the start-up sequence takes over.
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QMainWindow window;
-    Ui_MainWindow ui;
-    ui.setupUi(&window);
-    window.show();
-    return app.exec();
+    const std::unique_ptr<platform::PlatformServices> platform = platform::createSystemPlatformServices();
+    return shell::runProgram(argc, argv, net::Settings(), *platform);
 }

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "blogpost/NounAnalyser.h"
+#include "layout/mainUI.h"
+#include "net/Settings.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <memory>
+
+namespace platform {
+class PlatformServices;
+}
+
+// The main window's layout class under the name the shell uses for it.
+using form_class = Ui_MainWindow;
+
+// The main window controller: every widget of the layout is a member under its object name.
+// Built once by start-up; the settings and the platform services are handed in so tests can
+// point them at fakes (the platform object must outlive the window).
+class MyWindow : public QMainWindow, public form_class
+{
+    Q_OBJECT
+public:
+    MyWindow(const net::Settings &settings, platform::PlatformServices &platform);
+
+    // Grouping of number texts with ",": see shell::comma.
+    static QString comma(const QString &n);
+    static QString comma(qlonglong n);
+
+    // Busy flags: what the collection and the volumes worker last reported.
+    bool now_autoKeywords = false;
+    bool now_naverHits = false;
+
+    // The key file's path; the empty text means no key file.
+    QString KEYfile;
+    QString client_id;
+    QString client_secret;
+
+    // Target keywords and the keyword-file path last chosen or restored.
+    QStringList keywords;
+    QString filename;
+
+    // The noun analyser, made during construction; construction fails when it cannot be made.
+    std::unique_ptr<blogpost::NounAnalyser> mecab;
+
+    // The most recently started worker of each kind; none at first.
+    QPointer<QThread> work_autokeywords;
+    QPointer<QThread> work_naverhits;
+    QPointer<QThread> work_analizeKWD_ranks;
+
+    const net::Settings &settings() const { return m_settings; }
+    platform::PlatformServices &platformServices() const { return m_platform; }
+
+public slots:
+    // Worker reports.
+    void now_working(const QString &type, bool onoff);
+    void disablebutton();
+    void ablebutton();
+    void startMessage(const QString &message);
+    void append_textBrowser(const QString &message);
+
+    // Keyword file.
+    void openfile();
+    void loadkwdTablewidget();
+
+    // Key file.
+    void openKEYTXTfile();
+    QString checkKEYfile();
+
+    // Keyword collection and search volumes.
+    void autoKeywords();
+    void stopAutoKeywords();
+    void naverHits();
+
+    // Keyword competition analysis.
+    void analizeKeyword();
+
+    // Blog post analysis.
+    void searchKeyword();
+    void checkPost();
+    void NpostAnalysis();
+    void searchedBlogtablewidget_Clicked();
+
+private:
+    void restoreKEYfile();
+    void restoreKeywordFile();
+    void connectSignals();
+    void openLink(const QString &link);
+
+    net::Settings m_settings;
+    platform::PlatformServices &m_platform;
+};

@@ -1,0 +1,98 @@
+// Fails on demand after installing the error report: probe MODE [MESSAGE]
+#include "shell/Application.h"
+#include "shell/ErrorHook.h"
+
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+class ThrowingWorker : public QThread
+{
+public:
+    explicit ThrowingWorker(QString message) : m_message(std::move(message)) {}
+
+protected:
+    void run() override
+    {
+        shell::guardRun([this] { throw std::runtime_error(m_message.toStdString()); });
+    }
+
+private:
+    QString m_message;
+};
+
+class SleepingWorker : public QThread
+{
+protected:
+    void run() override
+    {
+        shell::guardRun([] {
+            for (;;)
+                QThread::msleep(100);
+        });
+    }
+};
+
+void writeMarker(const char *name)
+{
+    QFile marker(QString::fromLatin1(name));
+    marker.open(QIODevice::WriteOnly);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 2)
+        return 2;
+    const QByteArray mode = argv[1];
+    const QString message = argc > 2 ? QString::fromUtf8(argv[2]) : QStringLiteral("boom");
+
+    if (mode == "before")
+        throw std::runtime_error("before install");
+
+    shell::installExceptionHook();
+    shell::Application app(argc, argv);
+    QTimer::singleShot(1500, [] {
+        writeMarker("continued.marker");
+        QCoreApplication::exit(0);
+    });
+
+    if (mode == "ok") {
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    } else if (mode == "main") {
+        throw std::runtime_error(message.toStdString());
+    } else if (mode == "slot") {
+        QTimer::singleShot(0, [message] { throw std::runtime_error(message.toStdString()); });
+    } else if (mode == "nonstd") {
+        QTimer::singleShot(0, [] { throw 42; });
+    } else if (mode == "worker") {
+        auto *worker = new ThrowingWorker(message);
+        QTimer::singleShot(0, worker, [worker] { worker->start(); });
+    } else if (mode == "twothreads") {
+        QTimer::singleShot(0, [message] {
+            for (int i = 0; i < 2; ++i)
+                (new ThrowingWorker(message + QString::number(i)))->start();
+        });
+    } else if (mode == "unguardedthread") {
+        std::thread([message] { throw std::runtime_error(message.toStdString()); }).detach();
+    } else if (mode == "runningworker") {
+        // Destroyed after the loop unless the process ends before: a running thread object must not be.
+        static SleepingWorker worker;
+        worker.start();
+        QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+        return shell::endAfterEventLoop(app.exec());
+    } else if (mode == "fatal") {
+        QTimer::singleShot(0, [message] { qFatal("%s", message.toUtf8().constData()); });
+    } else {
+        return 2;
+    }
+    return app.exec();
+}

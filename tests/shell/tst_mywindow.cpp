@@ -1,0 +1,401 @@
+#include "shell/MyWindow.h"
+
+#include "shell/ShellTexts.h"
+#include "support/FakePlatform.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QSemaphore>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+QString fixtureDict()
+{
+    return QStringLiteral(TESSARO_BINARY_DIR "/tests/mecab-fixture-dic");
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Acts on the next modal file dialog as soon as it is shown.
+void onFileDialog(std::function<void(QFileDialog *)> action)
+{
+    auto *poll = new QTimer;
+    poll->setInterval(20);
+    QObject::connect(poll, &QTimer::timeout, [poll, action] {
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            poll->deleteLater();
+            action(dialog);
+        }
+    });
+    poll->start();
+}
+
+// Emits the volumes worker's report sequence from its own thread, pausing after the start reports.
+class FakeVolumesWorker : public QThread
+{
+    Q_OBJECT
+public:
+    QSemaphore paused;
+    QSemaphore resume;
+
+signals:
+    void nowWorking(QString type, bool onoff);
+    void buttonDisable();
+    void startMessage(QString message);
+    void appendText(QString message);
+    void buttonAable();
+
+protected:
+    void run() override
+    {
+        emit nowWorking(QStringLiteral("naverhits"), true);
+        emit buttonDisable();
+        emit startMessage(QStringLiteral("s"));
+        paused.release();
+        resume.acquire();
+        emit appendText(QStringLiteral("a1"));
+        emit appendText(QStringLiteral("a2"));
+        emit buttonAable();
+        emit nowWorking(QStringLiteral("naverhits"), false);
+    }
+};
+
+} // namespace
+
+class TestMyWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void freshDirectoryGivesEmptyState();
+    void missingDictionaryFailsConstruction();
+    void clickEmptiesOnlyTheTwoSearchFields();
+    void linkButtonsOpenTheirSettings_data();
+    void linkButtonsOpenTheirSettings();
+    void nowWorking_data();
+    void nowWorking();
+    void startMessageRestartsTheLog();
+    void ablebuttonShowsWaitNotice();
+    void workerReportsArriveQueuedInOrder();
+
+    void openfileCancelWritesEmptyFile();
+    void openfileRemembersTheChoice();
+    void openfileWriteFailureKeepsTheChoice();
+    void restoreKeywordFile_data();
+    void restoreKeywordFile();
+
+private:
+    std::unique_ptr<MyWindow> makeWindow();
+
+    net::Settings m_settings;
+    std::unique_ptr<FakePlatform> m_platform;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+};
+
+void TestMyWindow::init()
+{
+    m_settings = net::Settings();
+    m_settings.mecabDictDir = fixtureDict();
+    m_settings.chatChannelUrl = QStringLiteral("https://chat.example.test/one");
+    m_settings.usageGuideUrl = QStringLiteral("https://guide.example.test/video");
+    m_settings.groupChatUrl = QStringLiteral("https://group.example.test/room");
+    m_settings.homepageUrl = QStringLiteral("https://home.example.test/");
+    m_platform = std::make_unique<FakePlatform>();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_previousDir = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void TestMyWindow::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+    m_dir.reset();
+}
+
+std::unique_ptr<MyWindow> TestMyWindow::makeWindow()
+{
+    return std::make_unique<MyWindow>(m_settings, *m_platform);
+}
+
+void TestMyWindow::freshDirectoryGivesEmptyState()
+{
+    auto window = makeWindow();
+    QVERIFY(window->KEYfile.isEmpty());
+    QVERIFY(window->keywords.isEmpty());
+    QVERIFY(window->filename.isEmpty());
+    QVERIFY(window->filepath->text().isEmpty());
+    QCOMPARE(window->keywordList_tableWidget->rowCount(), 0);
+    QVERIFY(!window->now_autoKeywords);
+    QVERIFY(!window->now_naverHits);
+    QVERIFY(!window->work_autokeywords && !window->work_naverhits && !window->work_analizeKWD_ranks);
+    QCOMPARE(window->inputKEYTXTLabel->text(), QString::fromUtf8(Ui_MainWindow::noKeyText));
+    QCOMPARE(window->windowTitle(), QString::fromUtf8(Ui_MainWindow::windowTitleText));
+    QVERIFY(!window->isVisible());
+    QVERIFY(QDir::current().entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+
+    // The analyser reads the configured dictionary.
+    QVERIFY(window->mecab);
+    QCOMPARE(window->mecab->dictDir(), fixtureDict());
+    QVERIFY(window->mecab->nouns(QString()).isEmpty());
+    QCOMPARE(window->mecab->nouns(QStringLiteral("친구가 사과를 친구")),
+             (QStringList{"친구", "사과", "친구"}));
+}
+
+void TestMyWindow::missingDictionaryFailsConstruction()
+{
+    m_settings.mecabDictDir = m_dir->filePath("no-such-dictionary");
+    try {
+        makeWindow();
+        QFAIL("construction went on without a dictionary");
+    } catch (const std::exception &error) {
+        QVERIFY2(QString::fromUtf8(error.what()).contains("no-such-dictionary"), error.what());
+    }
+}
+
+void TestMyWindow::clickEmptiesOnlyTheTwoSearchFields()
+{
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+
+    for (ClickableLineEdit *field : {window->search_lineEdit, window->postSearch_lineedit}) {
+        const int page = field == window->search_lineEdit ? 1 : 2;
+        window->tabWidget->setCurrentIndex(page);
+        QVERIFY(!field->text().isEmpty()); // the prompt is ordinary text
+        QTest::mouseClick(field, Qt::LeftButton);
+        QVERIFY(field->text().isEmpty());
+        QTest::keyClicks(field, QStringLiteral("typed"));
+        QTest::mouseClick(field, Qt::RightButton);
+        QVERIFY(field->text().isEmpty());
+    }
+
+    window->tabWidget->setCurrentIndex(3);
+    window->kwd_analysis_lineedit->setText(QStringLiteral("키워드"));
+    QTest::mouseClick(window->kwd_analysis_lineedit, Qt::LeftButton);
+    QCOMPARE(window->kwd_analysis_lineedit->text(), QStringLiteral("키워드"));
+}
+
+void TestMyWindow::linkButtonsOpenTheirSettings_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("kakaotalkAskBtn") << "kakaotalkAskBtn"
+                                     << "https://chat.example.test/one";
+    QTest::newRow("goP2PTOK_BTN") << "goP2PTOK_BTN"
+                                  << "https://chat.example.test/one";
+    QTest::newRow("usageTipsBTN") << "usageTipsBTN"
+                                  << "https://guide.example.test/video";
+    QTest::newRow("goDantokBang_BTN") << "goDantokBang_BTN"
+                                      << "https://group.example.test/room";
+    QTest::newRow("goHomepage_BTN") << "goHomepage_BTN"
+                                    << "https://home.example.test/";
+}
+
+void TestMyWindow::linkButtonsOpenTheirSettings()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, url);
+    auto window = makeWindow();
+    auto *pushButton = window->findChild<QPushButton *>(button);
+    QVERIFY(pushButton);
+    pushButton->click();
+    QCOMPARE(m_platform->openedUrls(), QStringList{url});
+}
+
+void TestMyWindow::nowWorking_data()
+{
+    QTest::addColumn<QStringList>("types");
+    QTest::addColumn<QList<bool>>("onoffs");
+    QTest::addColumn<bool>("autoKeywords");
+    QTest::addColumn<bool>("naverHits");
+    QTest::newRow("autokeywords on") << QStringList{"autokeywords"} << QList<bool>{true} << true << false;
+    QTest::newRow("flags are independent")
+        << QStringList{"naverhits", "autokeywords"} << QList<bool>{true, true} << true << true;
+    QTest::newRow("other letter case")
+        << QStringList{"AutoKeywords", "NAVERHITS"} << QList<bool>{true, true} << false << false;
+    QTest::newRow("empty kind") << QStringList{""} << QList<bool>{true} << false << false;
+    QTest::newRow("naverhits cleared")
+        << QStringList{"naverhits", "naverhits"} << QList<bool>{true, false} << false << false;
+}
+
+void TestMyWindow::nowWorking()
+{
+    QFETCH(QStringList, types);
+    QFETCH(QList<bool>, onoffs);
+    QFETCH(bool, autoKeywords);
+    QFETCH(bool, naverHits);
+    auto window = makeWindow();
+    for (int i = 0; i < types.size(); ++i)
+        window->now_working(types[i], onoffs[i]);
+    QCOMPARE(window->now_autoKeywords, autoKeywords);
+    QCOMPARE(window->now_naverHits, naverHits);
+}
+
+void TestMyWindow::startMessageRestartsTheLog()
+{
+    auto window = makeWindow();
+    window->keyword_textBrowser->append(QStringLiteral("older line"));
+    window->startMessage(QStringLiteral("조회수 수집"));
+    const QString log = window->keyword_textBrowser->toPlainText();
+    const QStringList lines = log.split('\n');
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines[0], QStringLiteral("조회수 수집"));
+    QCOMPARE(lines[1], shell::texts::busyNotice);
+    window->append_textBrowser(QStringLiteral("next"));
+    QCOMPARE(window->keyword_textBrowser->toPlainText().split('\n').size(), 3);
+}
+
+void TestMyWindow::ablebuttonShowsWaitNotice()
+{
+    auto window = makeWindow();
+    window->disablebutton();
+    QVERIFY(!window->naverHitsPushButton->isEnabled());
+    QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    window->ablebutton();
+    QVERIFY(window->naverHitsPushButton->isEnabled());
+    QCOMPARE(window->statusBar()->currentMessage(), shell::texts::waitNotice);
+    window->ablebutton(); // already enabled: stays so
+    QVERIFY(window->naverHitsPushButton->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(window->statusBar()->currentMessage().isEmpty(), 5000);
+}
+
+void TestMyWindow::workerReportsArriveQueuedInOrder()
+{
+    auto window = makeWindow();
+    FakeVolumesWorker worker;
+    connect(&worker, &FakeVolumesWorker::nowWorking, window.get(), &MyWindow::now_working);
+    connect(&worker, &FakeVolumesWorker::buttonDisable, window.get(), &MyWindow::disablebutton);
+    connect(&worker, &FakeVolumesWorker::startMessage, window.get(), &MyWindow::startMessage);
+    connect(&worker, &FakeVolumesWorker::appendText, window.get(), &MyWindow::append_textBrowser);
+    connect(&worker, &FakeVolumesWorker::buttonAable, window.get(), &MyWindow::ablebutton);
+
+    worker.start();
+    worker.paused.acquire();
+    QTRY_VERIFY(window->now_naverHits);
+    QTRY_VERIFY(!window->naverHitsPushButton->isEnabled());
+    worker.resume.release();
+    QVERIFY(worker.wait(5000));
+    QTRY_VERIFY(!window->now_naverHits);
+
+    const QStringList lines = window->keyword_textBrowser->toPlainText().split('\n');
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines[0], QStringLiteral("s"));
+    QCOMPARE(lines[1], shell::texts::busyNotice);
+    QCOMPARE(lines[2], QStringLiteral("a1"));
+    QCOMPARE(lines[3], QStringLiteral("a2"));
+    QVERIFY(window->naverHitsPushButton->isEnabled());
+}
+
+void TestMyWindow::openfileCancelWritesEmptyFile()
+{
+    writeFile("lastexcel.path", "/old/list.txt");
+    auto window = makeWindow();
+    QCOMPARE(window->filepath->text(), QStringLiteral("/old/list.txt"));
+
+    QString caption;
+    QStringList filters;
+    onFileDialog([&](QFileDialog *dialog) {
+        caption = dialog->windowTitle();
+        filters = dialog->nameFilters();
+        dialog->reject();
+    });
+    window->openfile();
+    QCOMPARE(caption, shell::texts::keywordFileCaption);
+    QCOMPARE(filters, QStringList{"Text or Excel (*.txt *.xlsx)"});
+    QVERIFY(window->filepath->text().isEmpty());
+    QVERIFY(window->filename.isEmpty());
+    QVERIFY(QFileInfo("lastexcel.path").isFile());
+    QCOMPARE(QFileInfo("lastexcel.path").size(), 0);
+}
+
+void TestMyWindow::openfileRemembersTheChoice()
+{
+    const QString chosen = QDir::current().absoluteFilePath(QStringLiteral("키워드 목록.txt"));
+    writeFile(chosen, "캠핑\n");
+    auto window = makeWindow();
+    window->filepath->setText(QStringLiteral("/typed/by/hand.txt"));
+    QVERIFY(!QFile::exists("lastexcel.path"));
+
+    for (int round = 0; round < 2; ++round) {
+        onFileDialog([&](QFileDialog *dialog) {
+            dialog->selectFile(chosen);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        window->openfile();
+        QCOMPARE(window->filename, chosen);
+        QCOMPARE(window->filepath->text(), chosen);
+        QCOMPARE(readFile("lastexcel.path"), chosen.toUtf8());
+    }
+}
+
+void TestMyWindow::openfileWriteFailureKeepsTheChoice()
+{
+    QVERIFY(QDir::current().mkdir("lastexcel.path"));
+    const QString chosen = QDir::current().absoluteFilePath(QStringLiteral("list.txt"));
+    writeFile(chosen, "a\n");
+    auto window = makeWindow();
+    onFileDialog([&](QFileDialog *dialog) {
+        dialog->selectFile(chosen);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    window->openfile();
+    QCOMPARE(window->filepath->text(), chosen);
+    QVERIFY(QFileInfo("lastexcel.path").isDir());
+    QVERIFY(window->keyword_textBrowser->toPlainText().startsWith(shell::texts::keywordFileNotRemembered));
+}
+
+void TestMyWindow::restoreKeywordFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("asDirectory");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("plain") << QByteArray("/data/list.txt") << false << "/data/list.txt";
+    QTest::newRow("BOM, blanks, line end, second line")
+        << QByteArray("\xEF\xBB\xBF/data/목록.xlsx  \r\nsecond line") << false << "/data/목록.xlsx";
+    QTest::newRow("file gone") << QByteArray("/nowhere/deleted.txt") << false << "/nowhere/deleted.txt";
+    QTest::newRow("empty") << QByteArray() << false << "";
+    QTest::newRow("not UTF-8") << QByteArray("/data/\xFF\xFE.txt") << false << "";
+    QTest::newRow("a directory") << QByteArray() << true << "";
+}
+
+void TestMyWindow::restoreKeywordFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, asDirectory);
+    QFETCH(QString, expected);
+    if (asDirectory)
+        QVERIFY(QDir::current().mkdir("lastexcel.path"));
+    else
+        writeFile("lastexcel.path", content);
+    auto window = makeWindow();
+    QCOMPARE(window->filepath->text(), expected);
+    QCOMPARE(window->filename, expected);
+    if (!asDirectory)
+        QCOMPARE(readFile("lastexcel.path"), content); // restoring never rewrites it
+}
+
+QTEST_MAIN(TestMyWindow)
+#include "tst_mywindow.moc"
