@@ -9,40 +9,52 @@ namespace {
 
 // Style sheets. Each is a list of declarations without a selector, so it
 // applies to its widget and everything inside it; the nearest sheet wins.
-const char *const windowStyle = "background-color: rgb(91, 91, 91);\ncolor: rgb(225, 225, 225);";
-const char *const tabWidgetStyle = "color: rgb(0, 0, 0);";
-const char *const groupTitleStyle = "font: 87 11pt \"에스코어 드림 9 Black\";\ncolor: rgb(245, 245, 245);";
+// clang-format off
+const char *const windowStyle =
+    "background-color: rgb(91, 91, 91);\ncolor: rgb(225, 225, 225);";
+const char *const tabWidgetStyle =
+    "color: rgb(0, 0, 0);";
+const char *const groupTitleStyle =
+    "font: 87 11pt \"에스코어 드림 9 Black\";\ncolor: rgb(245, 245, 245);";
 const char *const dataViewStyle =
     "color: rgb(225, 225, 225);\nbackground-color: rgb(49, 49, 49);\nfont: 10pt \"굴림\";";
 const char *const groupTitleSmallStyle =
     "font: 87 10pt \"에스코어 드림 9 Black\";\ncolor: rgb(245, 245, 245);";
-const char *const guideButtonStyle = "background-color: rgb(58, 57, 255);\ncolor: rgb(255, 255, 255);\nfont: "
-                                     "87 14pt \"에스코어 드림 9 Black\";";
-const char *const askButtonStyle = "background-color: rgb(254, 40, 50);\ncolor: rgb(255, 255, 255);\nfont: "
-                                   "87 14pt \"에스코어 드림 9 Black\";";
+const char *const guideButtonStyle =
+    "background-color: rgb(58, 57, 255);\ncolor: rgb(255, 255, 255);\nfont: 87 14pt \"에스코어 드림 9 Black\";";
+const char *const askButtonStyle =
+    "background-color: rgb(254, 40, 50);\ncolor: rgb(255, 255, 255);\nfont: 87 14pt \"에스코어 드림 9 Black\";";
 const char *const fileButtonStyle =
     "font: 87 9pt \"에스코어 드림 9 Black\";\nbackground-color: rgb(120, 120, 120);";
-const char *const startButtonStyle = "background-color: rgb(4, 206, 92);\ncolor: rgb(255, 255, 255);\nfont: "
-                                     "87 20pt \"에스코어 드림 9 Black\";";
+const char *const startButtonStyle =
+    "background-color: rgb(4, 206, 92);\ncolor: rgb(255, 255, 255);\nfont: 87 20pt \"에스코어 드림 9 Black\";";
 const char *const stopButtonStyle =
     "background-color: rgb(4, 206, 92);\nbackground-color: rgb(156,156,156);\ncolor: rgb(255, 255, 255);";
-const char *const inputStyle = "color: rgb(225, 225, 225);\nbackground-color: rgb(49, 49, 49);";
-const char *const actionButtonStyle = "font: 87 11pt \"에스코어 드림 9 Black\";\nbackground-color: rgb(120, "
-                                      "120, 120);\ncolor: rgb(225, 225, 225);";
+const char *const inputStyle =
+    "color: rgb(225, 225, 225);\nbackground-color: rgb(49, 49, 49);";
+const char *const actionButtonStyle =
+    "font: 87 11pt \"에스코어 드림 9 Black\";\nbackground-color: rgb(120, 120, 120);\ncolor: rgb(225, 225, 225);";
 const char *const checkButtonStyle =
     "font: 87 13pt \"에스코어 드림 9 Black\";\nbackground-color: rgb(120, 120, 120);";
-const char *const guideTextStyle = "font: 87 6pt \"에스코어 드림 9 Black\";";
-const char *const noteStyle = "color: rgb(245, 245, 245);";
+const char *const guideTextStyle =
+    "font: 87 6pt \"에스코어 드림 9 Black\";";
+const char *const noteStyle =
+    "color: rgb(245, 245, 245);";
 const char *const progressViewStyle =
     "color: rgb(225, 225, 225);\nbackground-color: rgb(49, 49, 49);\nfont: 87 8pt \"에스코어 드림 9 Black\";";
-const char *const panelFontStyle = "font: 87 11pt \"에스코어 드림 9 Black\";";
+const char *const panelFontStyle =
+    "font: 87 11pt \"에스코어 드림 9 Black\";";
 const char *const nounViewStyle =
     "color: rgb(225, 225, 225);\nbackground-color: rgb(49, 49, 49);\nfont: 87 9pt \"에스코어 드림 9 Black\";";
-const char *const noteColumnStyle = "color: rgb(255, 255, 255);\nfont: 9pt \"굴림\";";
-const char *const statusTextStyle = "font: 11pt \"굴림\";\ncolor: rgb(245, 245, 245);";
-const char *const contactCaptionStyle = "color: rgb(255, 255, 255);\nfont: 15pt \"굴림\";";
-const char *const linkButtonStyle = "font: 87 11pt \"에스코어 드림 9 Black\";\nbackground-color: rgb(250, "
-                                    "225, 1);\ncolor: rgb(100, 100, 150);";
+const char *const noteColumnStyle =
+    "color: rgb(255, 255, 255);\nfont: 9pt \"굴림\";";
+const char *const statusTextStyle =
+    "font: 11pt \"굴림\";\ncolor: rgb(245, 245, 245);";
+const char *const contactCaptionStyle =
+    "color: rgb(255, 255, 255);\nfont: 15pt \"굴림\";";
+const char *const linkButtonStyle =
+    "font: 87 11pt \"에스코어 드림 9 Black\";\nbackground-color: rgb(250, 225, 1);\ncolor: rgb(100, 100, 150);";
+// clang-format on
 
 // The family named by the style sheets and the font objects; where it is not
 // installed Qt's font substitution picks another.
@@ -84,20 +96,16 @@ QIcon iconFromFile(const char *fileName)
 }
 
 // Rich text of the help beside the list of unused words.
+// clang-format off
 const char *const guideHtml =
     "<!DOCTYPE HTML PUBLIC \"-//W3C//DTD HTML 4.0//EN\" \"http://www.w3.org/TR/REC-html40/strict.dtd\">\n"
     "<html><head><meta name=\"qrichtext\" content=\"1\" /><style type=\"text/css\">\n"
     "p, li { white-space: pre-wrap; }\n"
-    "</style></head><body style=\" font-family:'에스코어 드림 9 Black'; font-size:6pt; font-weight:80; "
-    "font-style:normal;\">\n"
-    "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; "
-    "text-indent:0px;\"><span style=\" font-size:9pt;\">내 글에서 사용되지 않은 워딩(word) "
-    "리스트입니다.</span></p>\n"
-    "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; "
-    "margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:9pt;\"><br /></p>\n"
-    "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; "
-    "text-indent:0px;\"><span style=\" font-size:9pt;\">괄호안 숫자는 총정리 단어의 "
-    "빈도수</span></p></body></html>";
+    "</style></head><body style=\" font-family:'에스코어 드림 9 Black'; font-size:6pt; font-weight:80; font-style:normal;\">\n"
+    "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><span style=\" font-size:9pt;\">내 글에서 사용되지 않은 워딩(word) 리스트입니다.</span></p>\n"
+    "<p style=\"-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-size:9pt;\"><br /></p>\n"
+    "<p style=\" margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px;\"><span style=\" font-size:9pt;\">괄호안 숫자는 총정리 단어의 빈도수</span></p></body></html>";
+// clang-format on
 
 } // namespace
 
@@ -791,6 +799,7 @@ void Ui_MainWindow::setupUi(QMainWindow *MainWindow)
 
 void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
 {
+    // clang-format off
     MainWindow->setWindowTitle(QCoreApplication::translate("MainWindow", windowTitleText));
     groupBox->setTitle(QCoreApplication::translate("MainWindow", "진행상황"));
     groupBox_6->setTitle(QCoreApplication::translate("MainWindow", "입력 키워드"));
@@ -799,8 +808,7 @@ void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
     openfileBtn->setText(QCoreApplication::translate("MainWindow", "키워드"));
     keytxtopenfileBtn->setText(QCoreApplication::translate("MainWindow", "KEY"));
     inputKEYTXTLabel->setText(QCoreApplication::translate("MainWindow", noKeyText));
-    label_2->setText(QCoreApplication::translate("MainWindow",
-                                                 "키워드 파일을 입력해주세요  [ 엑셀 또는 텍스트 (UTF-8) ]"));
+    label_2->setText(QCoreApplication::translate("MainWindow", "키워드 파일을 입력해주세요  [ 엑셀 또는 텍스트 (UTF-8) ]"));
     naverHitsPushButton->setText(QCoreApplication::translate("MainWindow", "키워드수집"));
     stopCrawlingBTN->setText(QCoreApplication::translate("MainWindow", "수\n집\n중\n지"));
     tabWidget->setTabText(tabWidget->indexOf(tab), QCoreApplication::translate("MainWindow", "키워드찾기"));
@@ -816,12 +824,8 @@ void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
     label_3->setText(QCoreApplication::translate("MainWindow", "이상"));
     label_4->setText(QCoreApplication::translate("MainWindow", "개"));
     guide->setHtml(QCoreApplication::translate("MainWindow", guideHtml));
-    label_5->setText(QCoreApplication::translate(
-        "MainWindow", "※ 검색된 블로그 주소를 더블클릭하시면 N블로그 글 분석탭에 곧바로 연결, 분석됩니다\n※ "
-                      "포스팅 Helper 는 타블로그에 사용된 단어를 분석합니다. \n단, 이곳에서 나오는 모든 "
-                      "단어가 다이아로직 연관단어는 아닙니다."));
-    tabWidget->setTabText(tabWidget->indexOf(tab_2),
-                          QCoreApplication::translate("MainWindow", "포스팅 Helper"));
+    label_5->setText(QCoreApplication::translate("MainWindow", "※ 검색된 블로그 주소를 더블클릭하시면 N블로그 글 분석탭에 곧바로 연결, 분석됩니다\n※ 포스팅 Helper 는 타블로그에 사용된 단어를 분석합니다. \n단, 이곳에서 나오는 모든 단어가 다이아로직 연관단어는 아닙니다."));
+    tabWidget->setTabText(tabWidget->indexOf(tab_2), QCoreApplication::translate("MainWindow", "포스팅 Helper"));
     postSearch_lineedit->setText(QCoreApplication::translate("MainWindow", "포스팅 주소를 입력하세요"));
     postSearchBTN->setText(QCoreApplication::translate("MainWindow", confirmCaption));
     groupBox_9->setTitle(QCoreApplication::translate("MainWindow", "진행상황판"));
@@ -854,17 +858,13 @@ void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
     label_33->setText(QCoreApplication::translate("MainWindow", "최근 5일치 방문자를 확인할 수 있습니다"));
     label_38->setText(QCoreApplication::translate("MainWindow", "N블로그 글분석은 데이터만 보여드릴뿐"));
     label_36->setText(QCoreApplication::translate("MainWindow", "특별한 로직이나 기준을 제시하지 않습니다."));
-    label_31->setText(
-        QCoreApplication::translate("MainWindow", "사용자가 판단하여 적절하게 활용하시기 바랍니다 ^^"));
-    label_35->setText(
-        QCoreApplication::translate("MainWindow", "사용된 단어 분석은 '명사' 위주로 단어를 추출하여"));
+    label_31->setText(QCoreApplication::translate("MainWindow", "사용자가 판단하여 적절하게 활용하시기 바랍니다 ^^"));
+    label_35->setText(QCoreApplication::translate("MainWindow", "사용된 단어 분석은 '명사' 위주로 단어를 추출하여"));
     label_30->setText(QCoreApplication::translate("MainWindow", "분석되었습니다."));
     label_22->setText(QCoreApplication::translate("MainWindow", "※ 원하시는 추가 기능이 있으시면"));
     label_27->setText(QCoreApplication::translate("MainWindow", "카카오톡으로 문의 주시면"));
-    label_26->setText(
-        QCoreApplication::translate("MainWindow", "말씀을 경청하고 기능추가를 검토해보겠습니다!"));
-    tabWidget->setTabText(tabWidget->indexOf(tab_3),
-                          QCoreApplication::translate("MainWindow", "N블로그 글 분석"));
+    label_26->setText(QCoreApplication::translate("MainWindow", "말씀을 경청하고 기능추가를 검토해보겠습니다!"));
+    tabWidget->setTabText(tabWidget->indexOf(tab_3), QCoreApplication::translate("MainWindow", "N블로그 글 분석"));
     kwd_analysis_BTN->setText(QCoreApplication::translate("MainWindow", confirmCaption));
     groupBox_16->setTitle(QCoreApplication::translate("MainWindow", "키워드 분석"));
     label_39->setText(QCoreApplication::translate("MainWindow", "비율"));
@@ -873,17 +873,15 @@ void Ui_MainWindow::retranslateUi(QMainWindow *MainWindow)
     label->setText(QCoreApplication::translate("MainWindow", "PC 검색량"));
     label_28->setText(QCoreApplication::translate("MainWindow", "문서수"));
     label_41->setText(QCoreApplication::translate("MainWindow", "키워드"));
-    label_40->setText(
-        QCoreApplication::translate("MainWindow", "모바일 VIEW탭 중 블로그 포스팅만을 분석한 결과입니다"));
-    tabWidget->setTabText(tabWidget->indexOf(tab_5),
-                          QCoreApplication::translate("MainWindow", "키워드 경쟁력 분석"));
+    label_40->setText(QCoreApplication::translate("MainWindow", "모바일 VIEW탭 중 블로그 포스팅만을 분석한 결과입니다"));
+    tabWidget->setTabText(tabWidget->indexOf(tab_5), QCoreApplication::translate("MainWindow", "키워드 경쟁력 분석"));
     label_47->setText(QCoreApplication::translate("MainWindow", "루샘이에게 1:1 카톡 문의 보내기"));
-    label_25->setText(
-        QCoreApplication::translate("MainWindow", "모루샘의 누리펜 사용자 모임 단톡방! 꼭 참가하세요~!"));
+    label_25->setText(QCoreApplication::translate("MainWindow", "모루샘의 누리펜 사용자 모임 단톡방! 꼭 참가하세요~!"));
     label_49->setText(QCoreApplication::translate("MainWindow", "모루샘 누리펜 홈페이지"));
     goP2PTOK_BTN->setText(QCoreApplication::translate("MainWindow", "일대일톡 보내기"));
     goDantokBang_BTN->setText(QCoreApplication::translate("MainWindow", "단톡방 참가하기"));
     goHomepage_BTN->setText(QCoreApplication::translate("MainWindow", "홈페이지"));
     tabWidget->setTabText(tabWidget->indexOf(tab_4), QCoreApplication::translate("MainWindow", "기타"));
     toolBar->setWindowTitle(QCoreApplication::translate("MainWindow", "toolBar"));
+    // clang-format on
 }
