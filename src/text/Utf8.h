@@ -18,6 +18,12 @@ std::optional<QString> decodeUtf8Strict(const QByteArray &bytes);
 // True when the bytes are well-formed UTF-8 (the test decodeUtf8Strict uses).
 bool isValidUtf8(const QByteArray &bytes);
 
+// Decodes UTF-8 exactly like decodeUtf8Strict (NUL bytes and a leading U+FEFF
+// are kept, unlike QString::fromUtf8), except that every byte that starts no
+// well-formed sequence becomes U+FFFD instead of failing.
+QString decodeUtf8Lossy(const QByteArray &bytes);
+QString decodeUtf8Lossy(const char *data, qsizetype size);
+
 // The bytes without one leading UTF-8 byte-order mark (EF BB BF), if present.
 QByteArray stripUtf8Bom(const QByteArray &bytes);
 

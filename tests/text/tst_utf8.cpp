@@ -10,6 +10,7 @@ private slots:
     void strictDecode_data();
     void strictDecode();
     void bomIsSeparateStep();
+    void lossyDecode();
     void splitLines_data();
     void splitLines();
 };
@@ -72,6 +73,25 @@ void TestUtf8::bomIsSeparateStep()
                         "k"));
     QCOMPARE(text::stripUtf8Bom(QByteArray("k\xEF\xBB\xBF")), QByteArray("k\xEF\xBB\xBF"));
     QCOMPARE(text::stripUtf8Bom(QByteArray("\xEF\xBB")), QByteArray("\xEF\xBB"));
+}
+
+void TestUtf8::lossyDecode()
+{
+    // Well-formed input: the same as the strict decode, NUL and BOM included.
+    const QByteArray good("\xEF\xBB\xBF"
+                          "a\0\xEA\xB5\xAC",
+                          8);
+    QCOMPARE(text::decodeUtf8Lossy(good), *text::decodeUtf8Strict(good));
+    QCOMPARE(text::decodeUtf8Lossy(good).size(), 4);
+    // Each byte that starts no sequence becomes one U+FFFD; decoding goes on.
+    const QString fffd(QChar(0xFFFD));
+    QCOMPARE(text::decodeUtf8Lossy(QByteArray("a\x80"
+                                              "b")),
+             "a" + fffd + "b");
+    QCOMPARE(text::decodeUtf8Lossy(QByteArray("\xEA\xB5")), fffd + fffd);
+    QCOMPARE(text::decodeUtf8Lossy(QByteArray("\xED\xA0\x80"
+                                              "x")),
+             fffd + fffd + fffd + "x");
 }
 
 void TestUtf8::splitLines_data()

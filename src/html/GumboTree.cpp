@@ -1,0 +1,274 @@
+#include "html/GumboTree.h"
+
+#include "text/Utf8.h"
+
+namespace html::detail {
+
+DocumentData::DocumentData(const QByteArray &utf8) : buffer(utf8)
+{
+    GumboOptions options = kGumboDefaultOptions;
+    // Parse errors are never read. Recording them also copies the stack of
+    // open elements for each error, which lets a hostile page of deeply nested
+    // tags take gigabytes; record none.
+    options.max_errors = 0;
+    output = gumbo_parse_with_options(&options, buffer.constData(), std::size_t(buffer.size()));
+}
+
+DocumentData::~DocumentData()
+{
+    if (output) {
+        GumboOptions options = kGumboDefaultOptions;
+        gumbo_destroy_output(&options, output);
+    }
+}
+
+namespace {
+
+const GumboNode *nextSibling(const GumboNode *node)
+{
+    const GumboVector *siblings = childrenOf(node->parent);
+    if (!siblings)
+        return nullptr;
+    std::size_t index = node->index_within_parent;
+    if (index >= siblings->length || siblings->data[index] != node) {
+        // Defensive: find the node itself if the recorded index is stale.
+        index = 0;
+        while (index < siblings->length && siblings->data[index] != node)
+            ++index;
+        if (index >= siblings->length)
+            return nullptr;
+    }
+    return index + 1 < siblings->length ? static_cast<const GumboNode *>(siblings->data[index + 1]) : nullptr;
+}
+
+char lowerAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
+}
+
+bool equalsIgnoringAsciiCase(std::string_view a, std::string_view lowerB)
+{
+    if (a.size() != lowerB.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowerAscii(a[i]) != lowerB[i])
+            return false;
+    }
+    return true;
+}
+
+bool isClassSeparator(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r';
+}
+
+} // namespace
+
+const GumboNode *nextInScope(const GumboNode *node, const GumboNode *scope, bool descend)
+{
+    if (!node)
+        return nullptr;
+    if (descend) {
+        const GumboVector *children = childrenOf(node);
+        if (children && children->length > 0)
+            return static_cast<const GumboNode *>(children->data[0]);
+    }
+    while (node && node != scope) {
+        if (const GumboNode *sibling = nextSibling(node))
+            return sibling;
+        node = node->parent;
+    }
+    return nullptr;
+}
+
+std::string toLowerAscii(std::string_view s)
+{
+    std::string out(s);
+    for (char &c : out)
+        c = lowerAscii(c);
+    return out;
+}
+
+std::string_view originalTagName(const GumboNode *element)
+{
+    const GumboStringPiece &piece = element->v.element.original_tag;
+    if (!piece.data || piece.length < 2 || piece.data[0] != '<')
+        return {};
+    std::size_t i = 1;
+    if (piece.data[i] == '/')
+        ++i;
+    const std::size_t start = i;
+    while (i < piece.length) {
+        const char c = piece.data[i];
+        if (c == '/' || c == '>' || c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r')
+            break;
+        ++i;
+    }
+    return std::string_view(piece.data + start, i - start);
+}
+
+std::string tagNameOf(const GumboNode *element)
+{
+    if (!isElement(element))
+        return {};
+    const GumboTag tag = element->v.element.tag;
+    if (tag == GUMBO_TAG_UNKNOWN)
+        return toLowerAscii(originalTagName(element));
+    return gumbo_normalized_tagname(tag);
+}
+
+TagMatcher::TagMatcher(std::string_view name)
+{
+    if (name.empty() || name == "*")
+        return;
+    m_any = false;
+    const std::string lower = toLowerAscii(name);
+    m_tag = gumbo_tagn_enum(lower.data(), unsigned(lower.size()));
+    if (m_tag == GUMBO_TAG_UNKNOWN)
+        m_unknownName = lower;
+}
+
+bool TagMatcher::matches(const GumboNode *element) const
+{
+    if (!isElement(element))
+        return false;
+    if (m_any)
+        return true;
+    const GumboTag tag = element->v.element.tag;
+    if (m_tag != GUMBO_TAG_UNKNOWN)
+        return tag == m_tag;
+    return tag == GUMBO_TAG_UNKNOWN && equalsIgnoringAsciiCase(originalTagName(element), m_unknownName);
+}
+
+std::vector<std::string_view> splitClassTokens(std::string_view text)
+{
+    std::vector<std::string_view> tokens;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && isClassSeparator(text[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !isClassSeparator(text[i]))
+            ++i;
+        if (i > start)
+            tokens.push_back(text.substr(start, i - start));
+    }
+    return tokens;
+}
+
+const GumboAttribute *findAttribute(const GumboNode *element, std::string_view lowerName)
+{
+    if (!isElement(element))
+        return nullptr;
+    const GumboVector &attrs = element->v.element.attributes;
+    for (unsigned i = 0; i < attrs.length; ++i) {
+        const auto *attr = static_cast<const GumboAttribute *>(attrs.data[i]);
+        if (attr->name && equalsIgnoringAsciiCase(attr->name, lowerName))
+            return attr;
+    }
+    return nullptr;
+}
+
+bool hasClassToken(const GumboNode *element, std::string_view token)
+{
+    const GumboAttribute *attr = findAttribute(element, "class");
+    if (!attr || !attr->value || token.empty())
+        return false;
+    const std::string_view value(attr->value);
+    std::size_t i = 0;
+    while (i < value.size()) {
+        while (i < value.size() && isClassSeparator(value[i]))
+            ++i;
+        const std::size_t start = i;
+        while (i < value.size() && !isClassSeparator(value[i]))
+            ++i;
+        if (i - start == token.size() && value.compare(start, token.size(), token) == 0)
+            return true;
+    }
+    return false;
+}
+
+ClassMatcher::ClassMatcher(const QString &classText)
+{
+    const QByteArray utf8 = classText.toUtf8();
+    for (std::string_view token :
+         splitClassTokens(std::string_view(utf8.constData(), std::size_t(utf8.size()))))
+        m_tokens.emplace_back(token);
+}
+
+bool ClassMatcher::matches(const GumboNode *element) const
+{
+    if (!isElement(element))
+        return false;
+    if (m_tokens.empty())
+        return true;
+    if (m_tokens.size() == 1)
+        return hasClassToken(element, m_tokens.front());
+    const GumboAttribute *attr = findAttribute(element, "class");
+    if (!attr || !attr->value)
+        return false;
+    const std::vector<std::string_view> tokens = splitClassTokens(attr->value);
+    if (tokens.size() != m_tokens.size())
+        return false;
+    for (std::size_t i = 0; i < tokens.size(); ++i) {
+        if (tokens[i] != m_tokens[i])
+            return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool excludedFromText(const GumboNode *node)
+{
+    if (node->type == GUMBO_NODE_TEMPLATE)
+        return true;
+    if (node->type != GUMBO_NODE_ELEMENT)
+        return false;
+    switch (node->v.element.tag) {
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_TEMPLATE:
+    case GUMBO_TAG_RT:
+    case GUMBO_TAG_RP:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::string elementText(const GumboNode *element)
+{
+    std::string out;
+    if (!isElement(element) || excludedFromText(element))
+        return out;
+    const GumboNode *node = firstInScope(element);
+    while (node) {
+        bool descend = true;
+        switch (node->type) {
+        case GUMBO_NODE_TEXT:
+        case GUMBO_NODE_WHITESPACE:
+        case GUMBO_NODE_CDATA:
+            if (node->v.text.text)
+                out += node->v.text.text;
+            break;
+        case GUMBO_NODE_ELEMENT:
+        case GUMBO_NODE_TEMPLATE:
+            descend = !excludedFromText(node);
+            break;
+        default: // comments
+            break;
+        }
+        node = nextInScope(node, element, descend);
+    }
+    return out;
+}
+
+QString toQString(const char *utf8, std::size_t size)
+{
+    return text::decodeUtf8Lossy(utf8, qsizetype(size));
+}
+
+} // namespace html::detail
