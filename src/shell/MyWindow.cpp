@@ -181,11 +181,3 @@ void MyWindow::stopAutoKeywords() {}
 void MyWindow::naverHits() {}
 
 void MyWindow::analizeKeyword() {}
-
-void MyWindow::searchKeyword() {}
-
-void MyWindow::checkPost() {}
-
-void MyWindow::NpostAnalysis() {}
-
-void MyWindow::searchedBlogtablewidget_Clicked() {}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "blogpost/NounAnalyser.h"
+#include "blogpost/NounFrequency.h"
+#include "blogpost/OwnPostChecker.h"
 #include "layout/mainUI.h"
 #include "net/Settings.h"
 
@@ -11,6 +13,7 @@
 #include <QThread>
 
 #include <memory>
+#include <optional>
 
 namespace platform {
 class PlatformServices;
@@ -47,6 +50,13 @@ public:
 
     // The noun analyser, made during construction; construction fails when it cannot be made.
     std::unique_ptr<blogpost::NounAnalyser> mecab;
+
+    // Blog post analysis: the noun totals of the last completed top-blog search (none before the
+    // first), the address taken by the last click on the found-post table, and the noun
+    // frequency list of one post's body text (throws when the post cannot be fetched or read).
+    std::optional<blogpost::TotalCounter> total_counter;
+    QString blogPostUrl;
+    blogpost::NounFrequencyList checkNouns(const QString &url);
 
     // The most recently started worker of each kind; none at first.
     QPointer<QThread> work_autokeywords;
