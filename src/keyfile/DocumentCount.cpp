@@ -1,101 +1,17 @@
 #include "keyfile/DocumentCount.h"
 
+#include "html/HtmlDocument.h"
 #include "keyfile/KeyTexts.h"
-#include "keyfile/StrictUtf8.h"
 #include "net/HttpClient.h"
-
-#include <gumbo.h>
-
-#include <string>
+#include "text/Numbers.h"
+#include "text/PercentEncoding.h"
+#include "text/Utf8.h"
 
 namespace keyfile {
 
-namespace {
-
-bool keptInDocQuery(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '.' || c == '-' || c == '~' || c == '/';
-}
-
-// The element's name as written in the source (gumbo leaves unknown tags unnamed).
-std::string elementName(const GumboElement &element)
-{
-    if (element.tag != GUMBO_TAG_UNKNOWN)
-        return gumbo_normalized_tagname(element.tag);
-    GumboStringPiece piece = element.original_tag;
-    if (!piece.data || piece.length == 0)
-        return {};
-    gumbo_tag_from_original_text(&piece);
-    std::string name(piece.data, piece.length);
-    for (char &c : name) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return name;
-}
-
-void collectText(const GumboNode *node, std::string *out)
-{
-    switch (node->type) {
-    case GUMBO_NODE_TEXT:
-    case GUMBO_NODE_WHITESPACE:
-    case GUMBO_NODE_CDATA:
-        out->append(node->v.text.text);
-        return;
-    case GUMBO_NODE_ELEMENT:
-    case GUMBO_NODE_TEMPLATE: {
-        const GumboVector &children = node->v.element.children;
-        for (unsigned int i = 0; i < children.length; ++i)
-            collectText(static_cast<const GumboNode *>(children.data[i]), out);
-        return;
-    }
-    default:
-        return;
-    }
-}
-
-// Depth-first in document order.
-const GumboNode *findFirstElement(const GumboNode *node, const std::string &name)
-{
-    if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE) {
-        if (elementName(node->v.element) == name)
-            return node;
-    }
-    const GumboVector *children = nullptr;
-    if (node->type == GUMBO_NODE_DOCUMENT)
-        children = &node->v.document.children;
-    else if (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE)
-        children = &node->v.element.children;
-    if (!children)
-        return nullptr;
-    for (unsigned int i = 0; i < children->length; ++i) {
-        if (const GumboNode *found =
-                findFirstElement(static_cast<const GumboNode *>(children->data[i]), name))
-            return found;
-    }
-    return nullptr;
-}
-
-} // namespace
-
 QByteArray encodeDocCountKeyword(const QString &keyword)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    const QByteArray bytes = keyword.toUtf8();
-    QByteArray out;
-    out.reserve(bytes.size() * 3);
-    for (const char c : bytes) {
-        if (keptInDocQuery(c)) {
-            out += c;
-        } else {
-            const auto u = static_cast<unsigned char>(c);
-            out += '%';
-            out += hex[u >> 4];
-            out += hex[u & 0x0F];
-        }
-    }
-    return out;
+    return text::pathEncode(keyword);
 }
 
 QByteArray docCountUrl(const QString &baseUrl, const QString &keyword)
@@ -106,33 +22,17 @@ QByteArray docCountUrl(const QString &baseUrl, const QString &keyword)
 
 std::optional<QString> readFirstTotal(const QByteArray &body)
 {
-    if (!decodeUtf8Strict(body))
+    if (!text::decodeUtf8Strict(body))
         throw DocCountError("document count reply is not UTF-8");
-    const std::string text(body.constData(), static_cast<size_t>(body.size()));
-    GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, text.data(), text.size());
-    std::optional<QString> total;
-    if (const GumboNode *element = findFirstElement(output->document, "total")) {
-        std::string content;
-        collectText(element, &content);
-        total = QString::fromStdString(content);
-    }
-    gumbo_destroy_output(&kGumboDefaultOptions, output);
-    return total;
+    const html::HtmlDocument document(body);
+    if (const html::Element total = document.find(QStringLiteral("total")))
+        return total.text();
+    return std::nullopt;
 }
 
 bool isWholeNumber(const QString &text)
 {
-    const QString t = text.trimmed();
-    int i = 0;
-    if (i < t.size() && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-')))
-        ++i;
-    if (i >= t.size())
-        return false;
-    for (; i < t.size(); ++i) {
-        if (t.at(i) < QLatin1Char('0') || t.at(i) > QLatin1Char('9'))
-            return false;
-    }
-    return true;
+    return text::readWholeNumber(text).has_value();
 }
 
 DocCountReply requestDocCount(const QString &keyword, const QString &client_id, const QString &client_secret,

@@ -28,7 +28,7 @@ QByteArray docCountUrl(const QString &baseUrl, const QString &keyword);
 // leniently as markup, or no value when there is none. The bytes must be valid UTF-8 (else
 // DocCountError).
 std::optional<QString> readFirstTotal(const QByteArray &body);
-// "Reads as a whole number": optional blanks around, optional sign, at least one ASCII digit.
+// "Reads as a whole number", by the one whole-number reading of text/Numbers.h.
 bool isWholeNumber(const QString &text);
 
 // The outcome of one document-count request that got a 2xx reply.

@@ -1,8 +1,9 @@
 #include "keyfile/KeyCheck.h"
 
 #include "keyfile/DocumentCount.h"
-#include "keyfile/StrictUtf8.h"
 #include "searchad/API/RelKwdStat/RelKwdStat.h"
+#include "text/TextRules.h"
+#include "text/Utf8.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -106,10 +107,10 @@ QString restoredKeyFilePath(const QString &rememberFile)
             break;
         }
     }
-    const std::optional<QString> line = decodeUtf8Strict(bytes.left(end));
+    const std::optional<QString> line = text::decodeUtf8Strict(bytes.left(end));
     if (!line)
         return QString();
-    return line->trimmed();
+    return text::trimWhiteSpace(*line);
 }
 
 QString askKeyFilePath(QWidget *parent)

@@ -1,6 +1,7 @@
 #include "keyfile/KeyFileCredentials.h"
 
-#include "keyfile/StrictUtf8.h"
+#include "text/TextRules.h"
+#include "text/Utf8.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -49,10 +50,10 @@ KeyFileCredentials KeyFileCredentials::fromBytes(const QByteArray &raw)
     const std::vector<QByteArray> lines = splitLines(bytes, kLineCount, &complete);
     QString values[kLineCount];
     for (size_t i = 0; i < lines.size() && i < static_cast<size_t>(kLineCount); ++i) {
-        const std::optional<QString> text = decodeUtf8Strict(lines[i]);
-        if (!text)
+        const std::optional<QString> decoded = text::decodeUtf8Strict(lines[i]);
+        if (!decoded)
             throw KeyFileError("key file is not valid UTF-8");
-        values[i] = text->trimmed();
+        values[i] = text::trimWhiteSpace(*decoded);
     }
 
     KeyFileCredentials c;

@@ -165,15 +165,6 @@ void MyWindow::restoreKeywordFile()
 
 void MyWindow::loadkwdTablewidget() {}
 
-void MyWindow::restoreKEYfile() {}
-
-void MyWindow::openKEYTXTfile() {}
-
-QString MyWindow::checkKEYfile()
-{
-    return QString();
-}
-
 void MyWindow::autoKeywords() {}
 
 void MyWindow::stopAutoKeywords() {}

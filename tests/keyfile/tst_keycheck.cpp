@@ -1,12 +1,16 @@
 #include "keyfile/KeyCheck.h"
 #include "searchad/Connector/restapi/RestApi.h"
 #include "searchad/SignedFake.h"
+#include "shell/MyWindow.h"
 #include "support/FakeHttpServer.h"
+#include "support/FakePlatform.h"
 #include "support/TempWorkDir.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <memory>
 
 using keyfile::KeyFileCredentials;
 using testsupport::FakeHttpServer;
@@ -93,47 +97,35 @@ private:
     FakeHttpServer m_server;
 };
 
-// The window's side of the key file, as thin as the main window keeps it.
-struct KeyWindow
+// The real main window, built on first use in the current working directory (its construction
+// restores the key file from "correctkey.path"), with the fixture dictionary and a fake platform.
+class KeyWindow
 {
+public:
     net::Settings settings;
-    QString KEYfile;
-    QString client_id;
-    QString client_secret;
-    QString label = keyfile::kNoKeyText;
-    QStringList log;
 
-    QString checkKEYfile()
+    MyWindow &w()
     {
-        const keyfile::KeyCheckOutcome outcome = keyfile::checkKeyFile(KEYfile, settings);
-        if (outcome.credentials) {
-            client_id = outcome.credentials->client_id;
-            client_secret = outcome.credentials->client_secret;
+        if (!m_window) {
+            net::Settings s = settings;
+            s.mecabDictDir = QStringLiteral(TESSARO_BINARY_DIR "/tests/mecab-fixture-dic");
+            m_window = std::make_unique<MyWindow>(s, m_platform);
         }
-        log += outcome.logLines;
-        if (outcome.label)
-            label = *outcome.label;
-        if (outcome.rememberPath && !keyfile::rememberKeyFile(KEYfile))
-            log += keyfile::kNotRememberedText;
-        return outcome.result;
+        return *m_window;
     }
-
-    void openKEYTXTfile()
+    QString label() { return w().inputKEYTXTLabel->text(); }
+    QStringList log()
     {
-        KEYfile = keyfile::askKeyFilePath(nullptr);
-        if (KEYfile.isEmpty()) {
-            label = keyfile::kNoKeyText;
-            return;
-        }
-        label = keyfile::kCheckingText;
-        checkKEYfile();
+        const QString text = w().keyword_textBrowser->toPlainText();
+        return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     }
+    void openKEYTXTfile() { w().openKEYTXTfile(); }
+    QString checkKEYfile() { return w().checkKEYfile(); }
+    void restore() { w(); }
 
-    void restore()
-    {
-        KEYfile = keyfile::restoredKeyFilePath();
-        checkKEYfile();
-    }
+private:
+    FakePlatform m_platform;
+    std::unique_ptr<MyWindow> m_window;
 };
 
 // Silences the connector's diagnostics and remembers them.
@@ -281,20 +273,20 @@ void TestKeyCheck::keyCheck()
     window.openKEYTXTfile();
 
     QVERIFY(answer.asked);
-    QCOMPARE(window.label, label);
-    QCOMPARE(window.log, log);
-    QCOMPARE(window.KEYfile, keyPath);
+    QCOMPARE(window.label(), label);
+    QCOMPARE(window.log(), log);
+    QCOMPARE(window.w().KEYfile, keyPath);
     QCOMPARE(window.checkKEYfile().isNull(), accepted); // the same check again, same answer
     QCOMPARE(readFile(QStringLiteral("correctkey.path")),
              accepted ? keyPath.toUtf8() : QByteArray("<absent>"));
     QCOMPARE(services.count("/v1/search/blog.xml"), 2 * openSearchRequests);
     if (openSearchRequests > 0) {
         // The fakes saw the key file's values: lines 4 and 5 also stay in the window.
-        QCOMPARE(window.client_id, expected.client_id);
-        QCOMPARE(window.client_secret, expected.client_secret);
+        QCOMPARE(window.w().client_id, expected.client_id);
+        QCOMPARE(window.w().client_secret, expected.client_secret);
     }
     // No line of the log or of the connector's diagnostics holds a value of the key file.
-    for (const QString &line : window.log + diagnostics.lines) {
+    for (const QString &line : window.log() + diagnostics.lines) {
         for (const QString &secret : {kGood.AccessLicense, kGood.SECRET_KEY, kGood.client_secret})
             QVERIFY(!line.contains(secret));
     }
@@ -363,9 +355,9 @@ void TestKeyCheck::unwritableRememberFileKeepsTheKey()
     KeyWindow window;
     window.settings = services.settings();
     window.openKEYTXTfile();
-    QCOMPARE(window.label, keyfile::kLoadedText);
-    QCOMPARE(window.log, (QStringList{keyfile::kLoadedText, keyfile::kNotRememberedText}));
-    QCOMPARE(window.KEYfile, work.filePath("key.txt"));
+    QCOMPARE(window.label(), keyfile::kLoadedText);
+    QCOMPARE(window.log(), (QStringList{keyfile::kLoadedText, keyfile::kNotRememberedText}));
+    QCOMPARE(window.w().KEYfile, work.filePath("key.txt"));
     QVERIFY(QFileInfo(work.filePath("correctkey.path")).isDir());
 }
 
@@ -423,15 +415,15 @@ void TestKeyCheck::restore()
     window.settings = services.settings();
     window.restore();
 
-    QCOMPARE(window.KEYfile, QString(keyFileAfter).replace(QLatin1String("<key>"), keyPath));
-    QCOMPARE(window.label, label);
-    QCOMPARE(window.log, log);
+    QCOMPARE(window.w().KEYfile, QString(keyFileAfter).replace(QLatin1String("<key>"), keyPath));
+    QCOMPARE(window.label(), label);
+    QCOMPARE(window.log(), log);
     if (rememberedAfter == "<folder>")
         QVERIFY(QFileInfo(QStringLiteral("correctkey.path")).isDir());
     else
         QCOMPARE(readFile(QStringLiteral("correctkey.path")),
                  QByteArray(rememberedAfter).replace("<key>", key));
-    if (window.KEYfile.isEmpty())
+    if (window.w().KEYfile.isEmpty())
         QCOMPARE(services.server().requestCount(), 0);
 }
 
@@ -447,22 +439,22 @@ void TestKeyCheck::cancelAfterAccepted()
         DialogAnswer answer(work.filePath("good.txt"));
         window.openKEYTXTfile();
     }
-    QCOMPARE(window.label, keyfile::kLoadedText);
+    QCOMPARE(window.label(), keyfile::kLoadedText);
     {
         DialogAnswer cancel{QString()};
         window.openKEYTXTfile();
     }
-    QCOMPARE(window.label, keyfile::kNoKeyText);
-    QCOMPARE(window.KEYfile, QString());
-    QCOMPARE(window.log, QStringList{keyfile::kLoadedText});
+    QCOMPARE(window.label(), keyfile::kNoKeyText);
+    QCOMPARE(window.w().KEYfile, QString());
+    QCOMPARE(window.log(), QStringList{keyfile::kLoadedText});
     QCOMPARE(readFile("correctkey.path"), work.filePath("good.txt").toUtf8());
 
     // The next start restores it.
     KeyWindow next;
     next.settings = services.settings();
     next.restore();
-    QCOMPARE(next.KEYfile, work.filePath("good.txt"));
-    QCOMPARE(next.label, keyfile::kLoadedText);
+    QCOMPARE(next.w().KEYfile, work.filePath("good.txt"));
+    QCOMPARE(next.label(), keyfile::kLoadedText);
 }
 
 void TestKeyCheck::rejectedAfterAccepted()
@@ -482,10 +474,10 @@ void TestKeyCheck::rejectedAfterAccepted()
         DialogAnswer answer(work.filePath("bad.txt"));
         window.openKEYTXTfile();
     }
-    QCOMPARE(window.label, keyfile::kNoKeyText);
-    QCOMPARE(window.KEYfile, work.filePath("bad.txt"));
-    QCOMPARE(window.log, (QStringList{keyfile::kLoadedText, keyfile::kRejectedText}));
-    QCOMPARE(window.client_id, QStringLiteral("4"));
+    QCOMPARE(window.label(), keyfile::kNoKeyText);
+    QCOMPARE(window.w().KEYfile, work.filePath("bad.txt"));
+    QCOMPARE(window.log(), (QStringList{keyfile::kLoadedText, keyfile::kRejectedText}));
+    QCOMPARE(window.w().client_id, QStringLiteral("4"));
     QCOMPARE(readFile("correctkey.path"), work.filePath("good.txt").toUtf8());
 }
 

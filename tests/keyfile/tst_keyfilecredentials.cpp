@@ -1,5 +1,6 @@
 #include "keyfile/KeyFileCredentials.h"
-#include "keyfile/StrictUtf8.h"
+#include "text/TextRules.h"
+#include "text/Utf8.h"
 
 #include <QDir>
 #include <QFile>
@@ -134,7 +135,7 @@ void TestKeyFileCredentials::strictDecoder()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, valid);
-    const std::optional<QString> text = keyfile::decodeUtf8Strict(bytes);
+    const std::optional<QString> text = text::decodeUtf8Strict(bytes);
     QCOMPARE(text.has_value(), valid);
     if (valid)
         QCOMPARE(text->toUtf8(), bytes);

@@ -1,0 +1,202 @@
+// Parsing a large page and the lookups the page readers make on it.
+//
+// The page is generated: a head with scripts and styles, a result list shaped
+// like a search page (result blocks deep under a classed container, title
+// spans under "fdr-" blocks), a post body with paragraphs, images and videos,
+// and a visitor-counter style list of unknown elements, about 1 MB in all.
+
+#include "html/HtmlDocument.h"
+#include "text/TextRules.h"
+
+#include <benchmark/benchmark.h>
+#include <gumbo.h>
+
+#include <QByteArray>
+#include <QString>
+
+namespace {
+
+QByteArray makePage()
+{
+    QByteArray page;
+    page.reserve(1100 * 1024);
+    page += "<!DOCTYPE html><html lang=\"ko\"><head><meta charset=\"utf-8\">"
+            "<meta property=\"og:url\" content=\"https://blog.example.test/someone/223\">"
+            "<meta class=\"_og_tag _author\" content=\"blog | someone\"><title>bench page</title>";
+    for (int i = 0; i < 40; ++i) {
+        page += "<script>var data" + QByteArray::number(i) + " = {\"a\": \"<div class='x'>\", \"n\": [";
+        for (int j = 0; j < 100; ++j)
+            page += QByteArray::number(j) + ",";
+        page +=
+            "0]};</script><style>.c" + QByteArray::number(i) + " { color: #333; margin: 0 auto; }</style>";
+    }
+    page += "</head><body><div id=\"wrap\">";
+
+    // Result list: 300 blocks below five plain divs and the classed container.
+    page += "<div><div><div><div><div>"
+            "<div class=\"sds-comps-vertical-layout sds-comps-full-layout Zq7IYs74tsqHy66YkUcL\">";
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        page += "<div class=\"block\"><div class=\"head\"><a href=\"https://blog.example.test/user" + n +
+                "/" + n + "\" class=\"profile\"><img src=\"/p" + n +
+                ".png\" alt=\"\"></a></div>"
+                "<div class=\"body\"><a class=\"title_link\" href=\"https://blog.example.test/user" +
+                n + "/" + n + "\">제목 " + n + " 강남 맛집 추천</a><p class=\"desc\">설명 문장 " + n +
+                " 강남 맛집 이야기와 여러 가지 내용 &amp; 사진</p></div></div>";
+    }
+    page += "</div></div></div></div></div></div>";
+
+    // Top-blog list: 300 blocks under an "fdr-" id with title spans.
+    page += "<div id=\"fdr-top\">";
+    for (int i = 0; i < 300; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        page += "<div><div><div><div class=\"item\"><a href=\"https://m.blog.example.test/u" + n + "/" + n +
+                "\"><span class=\"sds-comps-text sds-comps-text-ellipsis sds-comps-text-ellipsis-1 "
+                "sds-comps-text-type-headline1 sds-comps-text-weight-sm\">글 제목 <mark>" +
+                n + "</mark></span></a><span class=\"sds-comps-text\">다른 글</span></div></div></div></div>";
+    }
+    page += "</div>";
+
+    // Post body: paragraphs, images and videos inside the main container.
+    page += "<div class=\"se-main-container\">";
+    for (int i = 0; i < 1500; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        page += "<div class=\"se-component se-text\"><p class=\"se-text-paragraph\"><span>강남 맛집 문단 " +
+                n + " 입니다.&nbsp;오늘은 날씨가 좋아서 맛집에 갔습니다. &#8203;</span></p></div>";
+        if (i % 10 == 0)
+            page += "<div class=\"se-component se-image\"><img class=\"se-image-resource\" src=\"/i" + n +
+                    ".jpg\"></div>";
+        if (i % 100 == 0)
+            page += "<div class=\"se-section-video\"><iframe src=\"/v" + n + "\"></iframe></div>";
+    }
+    page += "</div>";
+
+    page += "<visitorcnts>";
+    for (int i = 0; i < 200; ++i)
+        page += "<visitorcnt id=\"2024030" + QByteArray::number(i % 10) + "\" cnt=\"" +
+                QByteArray::number(i * 7) + "\"/>";
+    page += "</visitorcnts>";
+
+    page += "<p class=\"blog_date\">2024. 3. 5. 13:20</p><span class=\"se_publishDate pcol2\">x</span>";
+    page +=
+        "<a class=\"naver-splugin\" data-canonical-url=\"https://blog.example.test/someone/223\">share</a>";
+    // Filler up to about 1 MB: nested boxes of text.
+    while (page.size() < 1024 * 1024)
+        page +=
+            "<div class=\"footer-box\"><ul><li><a href=\"/f\">링크</a></li><li>항목 텍스트</li></ul></div>";
+    page += "</div></body></html>";
+    return page;
+}
+
+const QByteArray &page()
+{
+    static const QByteArray p = makePage();
+    return p;
+}
+
+const html::HtmlDocument &parsed()
+{
+    static const html::HtmlDocument doc(page());
+    return doc;
+}
+
+void BM_GumboParseBare(benchmark::State &state)
+{
+    const QByteArray &p = page();
+    for (auto _ : state) {
+        GumboOptions options = kGumboDefaultOptions;
+        options.max_errors = 0;
+        GumboOutput *out = gumbo_parse_with_options(&options, p.constData(), std::size_t(p.size()));
+        benchmark::DoNotOptimize(out);
+        gumbo_destroy_output(&options, out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+}
+BENCHMARK(BM_GumboParseBare)->Unit(benchmark::kMillisecond);
+
+void BM_HtmlDocumentParse(benchmark::State &state)
+{
+    const QByteArray &p = page();
+    for (auto _ : state) {
+        html::HtmlDocument doc(p);
+        benchmark::DoNotOptimize(doc.root());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+}
+BENCHMARK(BM_HtmlDocumentParse)->Unit(benchmark::kMillisecond);
+
+void BM_SelectResultBlocks(benchmark::State &state)
+{
+    const html::Selector blocks(
+        "div > div > div > div > div > "
+        "div.sds-comps-vertical-layout.sds-comps-full-layout.Zq7IYs74tsqHy66YkUcL > div");
+    const html::Selector titleLink("div a.title_link");
+    for (auto _ : state) {
+        const QList<html::Element> found = parsed().select(blocks);
+        int kinds = 0;
+        for (const html::Element &block : found) {
+            kinds += block.selectOne("a").attribute("href").contains("blog.example.test");
+            kinds += !block.selectOne(titleLink).isNull();
+        }
+        benchmark::DoNotOptimize(kinds);
+        if (found.size() != 300)
+            state.SkipWithError("wrong block count");
+    }
+}
+BENCHMARK(BM_SelectResultBlocks)->Unit(benchmark::kMillisecond);
+
+void BM_SelectFdrTitles(benchmark::State &state)
+{
+    const html::Selector blocks("div[id^=\"fdr-\"] > div > div > div > div");
+    const html::Selector title("a > span.sds-comps-text.sds-comps-text-ellipsis.sds-comps-text-ellipsis-1."
+                               "sds-comps-text-type-headline1.sds-comps-text-weight-sm");
+    for (auto _ : state) {
+        int kept = 0;
+        for (const html::Element &block : parsed().select(blocks)) {
+            const html::Element span = block.selectOne(title);
+            if (span && span.parent().attribute("href").contains("blog.example.test") &&
+                !span.text().isEmpty())
+                ++kept;
+        }
+        benchmark::DoNotOptimize(kept);
+    }
+}
+BENCHMARK(BM_SelectFdrTitles)->Unit(benchmark::kMillisecond);
+
+void BM_PostMetricLookups(benchmark::State &state)
+{
+    const QString keyword = QString::fromUtf8("맛집");
+    for (auto _ : state) {
+        const html::HtmlDocument &doc = parsed();
+        const QString canonical = doc.selectOne("meta[property=\"og:url\"]").attribute("content");
+        QString date = doc.find("p", "blog_date").text();
+        if (date.isEmpty())
+            date = doc.find("span", "se_publishDate pcol2").text();
+        const html::Element body = doc.find("div", "se-main-container");
+        QString t = body.text();
+        t.remove(QChar(0x200B));
+        t.remove(QChar('\n'));
+        const int keywordCount = text::countOccurrences(text::trimWhiteSpace(t), keyword);
+        t.remove(QChar(' '));
+        const int letters = text::codePointLength(text::trimWhiteSpace(t));
+        const int images = body.findAll("img", "se-image-resource").size();
+        const int videos = doc.findAll("div", "se-section-video").size();
+        const int visitors = doc.findAll("visitorcnt").size();
+        benchmark::DoNotOptimize(canonical);
+        benchmark::DoNotOptimize(keywordCount + letters + images + videos + visitors);
+    }
+}
+BENCHMARK(BM_PostMetricLookups)->Unit(benchmark::kMillisecond);
+
+void BM_WholePageText(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const QString t = parsed().root().text();
+        benchmark::DoNotOptimize(t);
+    }
+}
+BENCHMARK(BM_WholePageText)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

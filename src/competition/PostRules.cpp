@@ -1,0 +1,109 @@
+#include "competition/PostRules.h"
+
+#include "competition/CompetitionTexts.h"
+#include "text/Numbers.h"
+#include "text/TextRules.h"
+
+namespace competition {
+
+namespace {
+
+const QChar kZeroWidthSpace(0x200B);
+
+QString cleanedBodyText(const BodyContainer &body, bool removeBlanks)
+{
+    QString t = body.element.text();
+    t.remove(kZeroWidthSpace);
+    t.remove(QLatin1Char('\n'));
+    if (removeBlanks)
+        t.remove(QLatin1Char(' '));
+    return text::trimWhiteSpace(t);
+}
+
+} // namespace
+
+QString postDateRule(const html::HtmlDocument &page)
+{
+    static const struct
+    {
+        const char *tag;
+        const char *classText;
+    } kinds[] = {{"p", "blog_date"}, {"p", "se_date"}, {"span", "se_publishDate pcol2"}};
+    for (const auto &kind : kinds) {
+        const html::Element e = page.find(QLatin1String(kind.tag), QLatin1String(kind.classText));
+        if (e)
+            return text::trimWhiteSpace(e.text());
+    }
+    return texts::unreadable;
+}
+
+BodyContainer bodyContainerRule(const html::HtmlDocument &page)
+{
+    if (const html::Element e = page.find(QStringLiteral("div"), QStringLiteral("se-main-container")))
+        return {BodyContainer::Kind::MainContainer, e};
+    if (const html::Element e = page.find(QStringLiteral("div"), QStringLiteral("post_ct")))
+        return {BodyContainer::Kind::PostContent, e};
+    return {};
+}
+
+QString letterCountRule(const BodyContainer &body)
+{
+    if (body.kind == BodyContainer::Kind::None)
+        return texts::unreadable;
+    return QString::number(text::codePointLength(cleanedBodyText(body, true)));
+}
+
+QString keywordCountRule(const BodyContainer &body, const QString &keyword)
+{
+    if (body.kind == BodyContainer::Kind::None)
+        return texts::unreadable;
+    return QString::number(text::countOccurrences(cleanedBodyText(body, false), keyword));
+}
+
+QString imageCountRule(const BodyContainer &body)
+{
+    switch (body.kind) {
+    case BodyContainer::Kind::MainContainer:
+        return QString::number(
+            body.element.findAll(QStringLiteral("img"), QStringLiteral("se-image-resource")).size());
+    case BodyContainer::Kind::PostContent:
+        return QString::number(body.element.findAll(QStringLiteral("span"), QStringLiteral("_img")).size());
+    case BodyContainer::Kind::None:
+        break;
+    }
+    return texts::unreadable;
+}
+
+QString videoCountRule(const html::HtmlDocument &page)
+{
+    return QString::number(page.findAll(QStringLiteral("div"), QStringLiteral("se-section-video")).size());
+}
+
+std::optional<QString> blogIdRule(const QString &canonicalUrl)
+{
+    QString rest = canonicalUrl;
+    rest.remove(QStringLiteral("https://"));
+    const QStringList pieces = rest.split(QLatin1Char('/'));
+    if (pieces.size() < 2)
+        return std::nullopt;
+    return pieces.at(1);
+}
+
+std::optional<QString> visitorAverageRule(const html::HtmlDocument &counter)
+{
+    const QList<html::Element> entries = counter.findAll(QStringLiteral("visitorcnt"));
+    if (entries.isEmpty())
+        return texts::unreadable;
+    std::int64_t sum = 0;
+    for (const html::Element &entry : entries) {
+        if (!entry.hasAttribute(QStringLiteral("cnt")))
+            return std::nullopt;
+        const std::optional<std::int64_t> n = text::readWholeNumber(entry.attribute(QStringLiteral("cnt")));
+        if (!n)
+            return std::nullopt;
+        sum = text::saturatingAdd(sum, *n);
+    }
+    return QString::number(text::floorDiv(sum, entries.size()));
+}
+
+} // namespace competition

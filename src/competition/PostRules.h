@@ -1,0 +1,46 @@
+#pragma once
+
+#include "html/HtmlDocument.h"
+
+#include <QString>
+
+#include <optional>
+
+// The rules by which the metrics of a blog post are read from its pages. Each works on a parsed
+// page and never fails: what cannot be read gives "확인불가" (or no value where stated).
+namespace competition {
+
+// Post date: the first kind present among p.blog_date, p.se_date and a span whose classes are
+// exactly "se_publishDate pcol2" (the order of the kinds decides, not the document), the text of
+// its first element with white space stripped at both ends; "확인불가" when none is present.
+QString postDateRule(const html::HtmlDocument &page);
+
+// Body container: the first div.se-main-container, else the first div.post_ct, else none.
+struct BodyContainer
+{
+    enum class Kind { None, MainContainer, PostContent };
+    Kind kind = Kind::None;
+    html::Element element;
+};
+BodyContainer bodyContainerRule(const html::HtmlDocument &page);
+
+// The container's text without U+200B, line feeds and blanks, stripped, in code points.
+QString letterCountRule(const BodyContainer &body);
+// Non-overlapping, case-sensitive occurrences of keyword in the container's text without U+200B
+// and line feeds (blanks kept), stripped.
+QString keywordCountRule(const BodyContainer &body, const QString &keyword);
+// img.se-image-resource inside a se-main-container; span._img inside a post_ct.
+QString imageCountRule(const BodyContainer &body);
+// Every div.se-section-video of the page, inside the container or not.
+QString videoCountRule(const html::HtmlDocument &page);
+
+// The canonical address without every "https://", split at "/": the second piece (empty for an
+// http address). No value when no "/" is left.
+std::optional<QString> blogIdRule(const QString &canonicalUrl);
+
+// The visitor counter reply: the floor of the mean of the cnt attributes of every visitorcnt
+// element, as decimal text; "확인불가" when there is none; no value when an entry has no cnt or
+// one that is not a whole number.
+std::optional<QString> visitorAverageRule(const html::HtmlDocument &counter);
+
+} // namespace competition
