@@ -36,6 +36,8 @@ inline const QString analysisComplete = QStringLiteral("* * * 분석이 완료�
 inline const QString requestFailed =
     QStringLiteral("페이지를 불러오지 못해 분석을 멈췄습니다. 잠시 후 다시 시도해주세요.");
 inline const QString noBlogId = QStringLiteral("블로그 아이디를 찾지 못해 블로그 분석을 멈췄습니다.");
+// The history page's comment before the opening-date cells.
+inline const QString firstCreatedComment = QStringLiteral(" 최초생성 ");
 // Texts removed from page values.
 inline const QString blogNamePrefix = QStringLiteral("네이버 블로그 | ");
 inline const QString postListHead = QStringLiteral("전체보기 ");

@@ -5,6 +5,7 @@
 #include "blogpost/BlogpostTexts.h"
 #include "blogpost/ForbiddenWords.h"
 #include "blogpost/OwnPostChecker.h"
+#include "blogpost/PostAnalysis.h"
 #include "blogpost/PostText.h"
 #include "blogpost/TopBlogSearch.h"
 #include "competition/BlogTabSearch.h"
@@ -12,6 +13,7 @@
 #include "shell/Alert.h"
 #include "text/Numbers.h"
 
+#include <QScrollBar>
 #include <QStatusBar>
 
 #include <exception>
@@ -96,4 +98,37 @@ void MyWindow::checkPost()
     blogpost::showOwnPostReport(report, prohibitedAndduplicardNouns, notUsedNouns);
 }
 
-void MyWindow::NpostAnalysis() {}
+void MyWindow::NpostAnalysis()
+{
+    textBrowser_2->clear();
+    usedNounatPost_textBrowser->clear();
+    const blogpost::PostAnalysis analysis =
+        blogpost::analysePost(postSearch_lineedit->text(), *mecab, m_settings);
+    if (!analysis.alert.isEmpty()) {
+        shell::alert(analysis.alert);
+        return;
+    }
+    // Nothing is repainted before the slot returns, so the order of these updates is not seen.
+    for (const QString &line : analysis.progress)
+        blogpost::appendPlainLine(textBrowser_2, line);
+    for (const QString &line : analysis.nounLines)
+        blogpost::appendPlainLine(usedNounatPost_textBrowser, line);
+    if (const auto &v = analysis.labels) {
+        blogURLeLabel->setText(v->blogurl);
+        postTitleLabel->setText(v->posttitle);
+        updatedDateLabel->setText(v->postupdated);
+        LetterCntLabel->setText(v->letterCnt);
+        imageCntLabel->setText(v->imageCnt);
+        queteCntLabel->setText(v->quoteCnt);
+        movieCntLabel->setText(v->movieCnt);
+        blogNameLabel->setText(v->blogName);
+        blogOpenDate->setText(v->blogOpenDay);
+        totalPostCntLabel->setText(v->totalPostsCnt);
+        visitor->setText(v->visitors.value(0));
+        visitor_2->setText(v->visitors.value(1));
+        visitor_3->setText(v->visitors.value(2));
+        visitor_4->setText(v->visitors.value(3));
+        visitor_5->setText(v->visitors.value(4));
+        usedNounatPost_textBrowser->verticalScrollBar()->setValue(0);
+    }
+}
