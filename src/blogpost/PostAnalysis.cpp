@@ -79,8 +79,9 @@ net::HeaderList postPageHeaders(const net::Settings &settings)
 {
     return {
         {"authority", settings.blogMobileHost.toUtf8()},
-        {"accept", "text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,image/webp,image/apng,*/*;"
-                   "q=0.8,application/signed-exchange;v=b3;q=0.7"},
+        {"accept",
+         "text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,image/webp,image/apng,*/*;"
+         "q=0.8,application/signed-exchange;v=b3;q=0.7"},
         {"accept-language", "ko,en-US;q=0.9,en;q=0.8,ru;q=0.7,zh-CN;q=0.6,zh;q=0.5"},
         {"cache-control", "no-cache"},
         {"pragma", "no-cache"},
@@ -124,7 +125,8 @@ bool readsAsOpenDate(const QString &text)
 {
     static const QRegularExpression form(QStringLiteral("^([0-9]{4})\\.([0-9]{1,2})\\.([0-9]{1,2})\\.$"));
     const QRegularExpressionMatch m = form.match(text);
-    return m.hasMatch() && QDate::isValid(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    return m.hasMatch() &&
+           QDate::isValid(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
 QString blogOpenDayRule(const html::HtmlDocument &history)
@@ -169,7 +171,8 @@ PostAnalysis analysePost(const QString &url, const NounAnalyser &analyser, const
         return out;
 
     try {
-        const QString pageText = fetch(postPageAddress(url, settings).toUtf8(), settings, postPageHeaders(settings));
+        const QString pageText =
+            fetch(postPageAddress(url, settings).toUtf8(), settings, postPageHeaders(settings));
         const html::HtmlDocument page(pageText);
         const html::Element plugin = page.find(QStringLiteral("a"), QStringLiteral("naver-splugin"));
         if (!plugin || !plugin.hasAttribute(QStringLiteral("data-canonical-url"))) {
@@ -179,9 +182,11 @@ PostAnalysis analysePost(const QString &url, const NounAnalyser &analyser, const
         const QString canonicalUrl = plugin.attribute(QStringLiteral("data-canonical-url"));
         out.progress << canonicalUrl + texts::analysedLineSuffix;
 
-        const auto body = chooseBodyText(pageText, page, canonicalUrl, postAnalysisTypeList(), MarkerTest::BareClassName);
+        const auto body =
+            chooseBodyText(pageText, page, canonicalUrl, postAnalysisTypeList(), MarkerTest::BareClassName);
         for (const auto &pair : nounFrequencyList(analyser, body.value_or(QString())))
-            out.nounLines << pair.first + QStringLiteral(" (") + QString::number(pair.second) + QLatin1Char(')');
+            out.nounLines << pair.first + QStringLiteral(" (") + QString::number(pair.second) +
+                                 QLatin1Char(')');
 
         PostLabels labels;
         labels.blogurl = metaContent(page.selectOne(QStringLiteral("meta[property=\"og:url\"]")));
@@ -191,9 +196,11 @@ PostAnalysis analysePost(const QString &url, const NounAnalyser &analyser, const
         labels.letterCnt = competition::letterCountRule(container);
         labels.imageCnt =
             container.kind == competition::BodyContainer::Kind::MainContainer
-                ? QString::number(page.findAll(QStringLiteral("img"), QStringLiteral("se-image-resource")).size())
+                ? QString::number(
+                      page.findAll(QStringLiteral("img"), QStringLiteral("se-image-resource")).size())
                 : competition::imageCountRule(container);
-        labels.quoteCnt = QString::number(page.findAll(QStringLiteral("div"), QStringLiteral("se-quotation")).size());
+        labels.quoteCnt =
+            QString::number(page.findAll(QStringLiteral("div"), QStringLiteral("se-quotation")).size());
         labels.movieCnt = competition::videoCountRule(page);
         labels.blogName = metaContent(page.find(QStringLiteral("meta"), QStringLiteral("_og_tag _author")));
         labels.blogName.remove(texts::blogNamePrefix);
@@ -205,12 +212,12 @@ PostAnalysis analysePost(const QString &url, const NounAnalyser &analyser, const
         }
         const QByteArray blog = competition::blogServiceAddress(settings);
         const QByteArray id = blogId->toUtf8();
-        labels.totalPostsCnt = totalPostsRule(html::HtmlDocument(
-            fetch(blog + "/PostList.naver?blogId=" + id + "&widgetTypeCall=true&directAccess=true", settings)));
+        labels.totalPostsCnt = totalPostsRule(html::HtmlDocument(fetch(
+            blog + "/PostList.naver?blogId=" + id + "&widgetTypeCall=true&directAccess=true", settings)));
         labels.visitors = visitorLabelTexts(competition::visitorEntriesRule(
             html::HtmlDocument(fetch(competition::visitorCounterAddress(*blogId, settings), settings))));
-        labels.blogOpenDay =
-            blogOpenDayRule(html::HtmlDocument(fetch(blog + "/profile/history.naver?blogId=" + id, settings)));
+        labels.blogOpenDay = blogOpenDayRule(
+            html::HtmlDocument(fetch(blog + "/profile/history.naver?blogId=" + id, settings)));
 
         out.labels = labels;
         out.progress << texts::analysisComplete;

@@ -68,9 +68,9 @@ struct PostLabels
 
 struct PostAnalysis
 {
-    QString alert;            // not empty: the address was refused, nothing else happened
-    QStringList progress;     // lines for the progress board, in order
-    QStringList nounLines;    // "noun (count)", most frequent first
+    QString alert;                    // not empty: the address was refused, nothing else happened
+    QStringList progress;             // lines for the progress board, in order
+    QStringList nounLines;            // "noun (count)", most frequent first
     std::optional<PostLabels> labels; // only a complete analysis sets the labels
 };
 
