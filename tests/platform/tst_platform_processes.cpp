@@ -121,7 +121,8 @@ void TestProcesses::startDetachedPassesArgumentsVerbatim()
 
 void TestProcesses::startDetachedMissingProgram()
 {
-    QVERIFY(!m_services->startDetached(m_dir->filePath(QStringLiteral("setup.exe")), {QStringLiteral("/silent")}));
+    QVERIFY(!m_services->startDetached(m_dir->filePath(QStringLiteral("setup.exe")),
+                                       {QStringLiteral("/silent")}));
     QVERIFY(!m_services->startDetached(QStringLiteral("tessaro-no-such-program"), {}));
 }
 

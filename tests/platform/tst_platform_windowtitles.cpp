@@ -4,7 +4,9 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 // Xlib last: its macros (None, Bool, Status, ...) clash with Qt's headers.
 #include <X11/Xatom.h>
@@ -53,8 +55,8 @@ public:
 
     Window create(Window parent = 0)
     {
-        const Window window = XCreateSimpleWindow(m_display, parent ? parent : DefaultRootWindow(m_display), 10,
-                                                  10, 100, 80, 0, 0, 0);
+        const Window window = XCreateSimpleWindow(m_display, parent ? parent : DefaultRootWindow(m_display),
+                                                  10, 10, 100, 80, 0, 0, 0);
         return window;
     }
 
@@ -117,13 +119,23 @@ class TestWindowTitles : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void unmanagedWindows();
     void managedWindows();
     void throughTheInterface();
     void lookupFails_data();
     void lookupFails();
     void connectionLostDuringLookup();
+    void protocolErrorDuringLookup();
+    void windowsVanishDuringLookup();
 };
+
+void TestWindowTitles::initTestCase()
+{
+    // One test drives the server from a second thread; Xlib wants this
+    // before any other of its calls.
+    QVERIFY(XInitThreads());
+}
 
 // No window manager: the children of the root count when they are viewable.
 void TestWindowTitles::unmanagedWindows()
@@ -198,9 +210,8 @@ void TestWindowTitles::managedWindows()
     DisplayVariable display(server.display().toLocal8Bit());
     const std::optional<QStringList> titles = platform::x11::visibleTopLevelWindowTitles();
     QVERIFY(titles.has_value());
-    QCOMPARE(*titles,
-             (QStringList{QStringLiteral("framed client"), QStringLiteral("minimised"),
-                          QStringLiteral("unmanaged popup")}));
+    QCOMPARE(*titles, (QStringList{QStringLiteral("framed client"), QStringLiteral("minimised"),
+                                   QStringLiteral("unmanaged popup")}));
 }
 
 void TestWindowTitles::throughTheInterface()
@@ -224,26 +235,25 @@ void TestWindowTitles::lookupFails_data()
 {
     QTest::addColumn<bool>("set");
     QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<bool>("useStoppedServer");
 
-    QTest::newRow("DISPLAY unset") << false << QByteArray() << false;
-    QTest::newRow("DISPLAY empty") << true << QByteArray() << false;
-    QTest::newRow("not a display name") << true << QByteArray("no display here") << false;
-    QTest::newRow("server gone") << true << QByteArray() << true;
+    // A display number far above the ones Xvfb hands out (it counts up
+    // from 0), with nothing listening: a stale DISPLAY.
+    int unused = 6000;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused)) ||
+           QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(unused)))
+        ++unused;
+
+    QTest::newRow("DISPLAY unset") << false << QByteArray();
+    QTest::newRow("DISPLAY empty") << true << QByteArray();
+    QTest::newRow("not a display name") << true << QByteArray("no display here");
+    QTest::newRow("no server on the display") << true << QByteArray(":") + QByteArray::number(unused);
 }
 
 void TestWindowTitles::lookupFails()
 {
     QFETCH(bool, set);
     QFETCH(QByteArray, value);
-    QFETCH(bool, useStoppedServer);
 
-    if (useStoppedServer) {
-        XvfbServer server;
-        QVERIFY2(server.isRunning(), qPrintable(server.error()));
-        value = server.display().toLocal8Bit();
-        server.stop();
-    }
     DisplayVariable display(value, set);
     QVERIFY(!platform::x11::visibleTopLevelWindowTitles().has_value());
 }
@@ -277,6 +287,71 @@ void TestWindowTitles::connectionLostDuringLookup()
 
     QVERIFY(XSetErrorHandler(previousError) == &recordingErrorHandler);
     QVERIFY(XSetIOErrorHandler(previousIo) == &recordingIoErrorHandler);
+}
+
+// An X error that arrives during the walk (here a request on a window that
+// does not exist, still queued on the connection) fails the lookup; Xlib's
+// default handler would end the process instead.
+void TestWindowTitles::protocolErrorDuringLookup()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    Display *connection = XOpenDisplay(server.display().toLocal8Bit().constData());
+    QVERIFY(connection);
+    XDestroyWindow(connection, 0x3fffffe);
+
+    const XErrorHandler previousError = XSetErrorHandler(recordingErrorHandler);
+    QVERIFY(!platform::x11::visibleTopLevelWindowTitlesAndClose(connection).has_value());
+    QVERIFY(XSetErrorHandler(previousError) == &recordingErrorHandler);
+}
+
+// Another client keeps creating and destroying windows while lookups run.
+// The walk holds the server, so no window vanishes between being listed and
+// being read: every lookup succeeds.
+void TestWindowTitles::windowsVanishDuringLookup()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    DisplayVariable display(server.display().toLocal8Bit());
+
+    std::atomic<bool> done{false};
+    std::thread churn([&server, &done] {
+        Display *connection = XOpenDisplay(server.display().toLocal8Bit().constData());
+        if (!connection)
+            return;
+        const QByteArray title("churn");
+        while (!done) {
+            Window windows[20];
+            for (Window &window : windows) {
+                window =
+                    XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 10, 10, 0, 0, 0);
+                XChangeProperty(connection, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                                reinterpret_cast<const unsigned char *>(title.constData()), title.size());
+                XMapWindow(connection, window);
+            }
+            XFlush(connection);
+            for (const Window window : windows)
+                XDestroyWindow(connection, window);
+            XFlush(connection);
+        }
+        XCloseDisplay(connection);
+    });
+
+    QVector<std::optional<QStringList>> results;
+    for (int lookup = 0; lookup < 30; ++lookup)
+        results.append(platform::x11::visibleTopLevelWindowTitles());
+    done = true;
+    churn.join();
+
+    int failures = 0;
+    for (const std::optional<QStringList> &titles : results) {
+        if (!titles)
+            ++failures;
+        else
+            QVERIFY(titles->isEmpty() ||
+                    QSet<QString>(titles->begin(), titles->end()) == QSet<QString>{QStringLiteral("churn")});
+    }
+    QCOMPARE(failures, 0);
 }
 
 QTEST_GUILESS_MAIN(TestWindowTitles)

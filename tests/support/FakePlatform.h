@@ -34,8 +34,8 @@ public:
     bool throwOnShellRun = false;
     bool startDetachedResult = true;
     bool openResult = true;
-    std::optional<QString> chromeExecutablePath;     // std::nullopt: no browser
-    std::optional<QString> chromeVersionText;        // e.g. "156.0.8078.73"
+    std::optional<QString> chromeExecutablePath; // std::nullopt: no browser
+    std::optional<QString> chromeVersionText;    // e.g. "156.0.8078.73"
     // Runs inside installDriver when set (e.g. to write a file at the
     // driver location); its result is returned. Otherwise installResult is.
     std::function<platform::DriverInstallResult(const QString &workDir)> onInstallDriver;

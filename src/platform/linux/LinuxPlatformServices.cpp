@@ -88,16 +88,16 @@ QString copyExecutable(const QString &source, const QString &target)
     }
     if (!out.flush())
         return QStringLiteral("cannot write %1: %2").arg(out.fileName(), out.errorString());
-    const QFileDevice::Permissions executable = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                                                QFileDevice::ExeOther;
+    const QFileDevice::Permissions executable =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+        QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther;
     if (!out.setPermissions(executable))
         return QStringLiteral("cannot make %1 executable").arg(out.fileName());
     out.close();
     if (std::rename(QFile::encodeName(out.fileName()).constData(), QFile::encodeName(target).constData()) !=
         0)
-        return QStringLiteral("cannot place %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno)));
+        return QStringLiteral("cannot place %1: %2")
+            .arg(target, QString::fromLocal8Bit(std::strerror(errno)));
     out.setAutoRemove(false);
     return QString();
 }
@@ -177,7 +177,8 @@ std::optional<QString> LinuxPlatformServices::chromeVersion(const QString &execu
     return versionOf(executable);
 }
 
-DriverInstallResult LinuxPlatformServices::installDriver(const net::Settings &settings, const QString &workDir)
+DriverInstallResult LinuxPlatformServices::installDriver(const net::Settings &settings,
+                                                         const QString &workDir)
 {
     DriverInstallResult result;
     const std::optional<QString> browser = chromeExecutable(settings);
@@ -203,7 +204,8 @@ DriverInstallResult LinuxPlatformServices::installDriver(const net::Settings &se
         return result;
     }
     if (majorVersion(*driverVersion) != major) {
-        result.error = QStringLiteral("chromedriver %1 does not match browser %2").arg(*driverVersion, *browserVersion);
+        result.error =
+            QStringLiteral("chromedriver %1 does not match browser %2").arg(*driverVersion, *browserVersion);
         return result;
     }
 

@@ -2,8 +2,11 @@
 
 #include <QString>
 
+#include <cerrno>
+#include <chrono>
 #include <deque>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include <X11/Xatom.h>
@@ -16,6 +19,8 @@ namespace {
 
 // Xlib's error handlers are process-wide and get no user data, so the
 // outcome of a lookup is kept here; lookups are serialised by the mutex.
+constexpr int kOpenAttempts = 3;
+
 std::mutex g_lookupMutex;
 bool g_protocolError = false;
 bool g_connectionLost = false;
@@ -255,8 +260,13 @@ std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display)
     XSetIOErrorExitHandler(display, keepRunningAfterConnectionLoss, nullptr);
     std::optional<QStringList> titles;
     {
+        // Hold other clients off for the few round trips of the walk, so no
+        // window is destroyed between listing it and reading it. The grab
+        // ends with the connection at the latest.
+        XGrabServer(display);
         TitleReader reader(display, scope);
         titles = reader.read();
+        XUngrabServer(display);
     }
     XCloseDisplay(display);
     return titles;
@@ -265,8 +275,17 @@ std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display)
 std::optional<QStringList> visibleTopLevelWindowTitles()
 {
     // XOpenDisplay reports a missing or unreachable display by returning
-    // null; it calls no error handler.
-    Display *display = XOpenDisplay(nullptr);
+    // null; it calls no error handler. A busy server can refuse a connection
+    // for a moment (EAGAIN); only that is tried again.
+    Display *display = nullptr;
+    for (int attempt = 0; attempt < kOpenAttempts && !display; ++attempt) {
+        if (attempt > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        errno = 0;
+        display = XOpenDisplay(nullptr);
+        if (!display && errno != EAGAIN)
+            break;
+    }
     if (!display)
         return std::nullopt;
     return visibleTopLevelWindowTitlesAndClose(display);
