@@ -171,4 +171,3 @@ void MyWindow::stopAutoKeywords() {}
 
 void MyWindow::naverHits() {}
 
-void MyWindow::analizeKeyword() {}

@@ -3,6 +3,7 @@
 #include "blogpost/NounAnalyser.h"
 #include "blogpost/NounFrequency.h"
 #include "blogpost/OwnPostChecker.h"
+#include "competition/AnalysisResult.h"
 #include "layout/mainUI.h"
 #include "net/Settings.h"
 
@@ -14,6 +15,8 @@
 
 #include <memory>
 #include <optional>
+
+class QTimer;
 
 namespace platform {
 class PlatformServices;
@@ -63,6 +66,11 @@ public:
     QPointer<QThread> work_naverhits;
     QPointer<QThread> work_analizeKWD_ranks;
 
+    // Keyword competition analysis: the next animation frame (1 to 3) and the animation timer
+    // (made at the first start).
+    int ii = 1;
+    QTimer *analize_timer = nullptr;
+
     const net::Settings &settings() const { return m_settings; }
     platform::PlatformServices &platformServices() const { return m_platform; }
 
@@ -89,6 +97,9 @@ public slots:
 
     // Keyword competition analysis.
     void analizeKeyword();
+    void kwdAnalizeBTN_timeout();
+    void kwd_analysis_BTN_able();
+    void write_kwd_analysis_MOBILE_Table(const competition::KeywordAnalysisResult &result_data);
 
     // Blog post analysis.
     void searchKeyword();
@@ -104,4 +115,7 @@ private:
 
     net::Settings m_settings;
     platform::PlatformServices &m_platform;
+    // True from a start of the keyword analysis until its end slot: refuses a second start even
+    // before the first animation frame replaces the idle button text.
+    bool m_analysisRunning = false;
 };
