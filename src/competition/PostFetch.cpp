@@ -10,6 +10,11 @@ QByteArray blogServiceAddress(const net::Settings &settings)
     return "https://" + settings.blogHost.toUtf8();
 }
 
+QByteArray visitorCounterAddress(const QString &blogId, const net::Settings &settings)
+{
+    return blogServiceAddress(settings) + "/NVisitorgp4Ajax.nhn?blogId=" + blogId.toUtf8();
+}
+
 std::optional<QByteArray> onBlogService(const QString &path, const net::Settings &settings)
 {
     if (!path.isEmpty() && path.at(0) != QLatin1Char('/') && path.at(0) != QLatin1Char('?') &&
@@ -108,8 +113,7 @@ std::optional<PostMetrics> measurePost(const QString &url, const QString &keywor
         if (!blogId)
             return std::nullopt;
         // The blog id goes into the address as it is.
-        const html::HtmlDocument counter(fetchPageText(
-            blogServiceAddress(settings) + "/NVisitorgp4Ajax.nhn?blogId=" + blogId->toUtf8(), settings));
+        const html::HtmlDocument counter(fetchPageText(visitorCounterAddress(*blogId, settings), settings));
         const std::optional<QString> visitors = visitorAverageRule(counter);
         if (!visitors)
             return std::nullopt;

@@ -20,6 +20,10 @@ QByteArray blogServiceAddress(const net::Settings &settings);
 // otherwise (a path such as "@other.host/x" or ".other.host/x" would lead elsewhere).
 std::optional<QByteArray> onBlogService(const QString &path, const net::Settings &settings);
 
+// The visitor counter request: the blog service address, "/NVisitorgp4Ajax.nhn?blogId=" and the
+// blog id appended as it is (not encoded).
+QByteArray visitorCounterAddress(const QString &blogId, const net::Settings &settings);
+
 // The 14 headers of the fallback request, in the order they are sent.
 net::HeaderList fallbackHeaders(const net::Settings &settings);
 

@@ -22,14 +22,16 @@ QString cleanedBodyText(const BodyContainer &body, bool removeBlanks)
 
 } // namespace
 
-QString postDateRule(const html::HtmlDocument &page)
+QString postDateRule(const html::HtmlDocument &page, PostDateKinds kindsTried)
 {
     static const struct
     {
         const char *tag;
         const char *classText;
     } kinds[] = {{"p", "blog_date"}, {"p", "se_date"}, {"span", "se_publishDate pcol2"}};
-    for (const auto &kind : kinds) {
+    const int count = kindsTried == PostDateKinds::All ? 3 : 2;
+    for (int i = 0; i < count; ++i) {
+        const auto &kind = kinds[i];
         const html::Element e = page.find(QLatin1String(kind.tag), QLatin1String(kind.classText));
         if (e)
             return text::trimWhiteSpace(e.text());
@@ -91,19 +93,31 @@ std::optional<QString> blogIdRule(const QString &canonicalUrl)
 
 std::optional<QString> visitorAverageRule(const html::HtmlDocument &counter)
 {
-    const QList<html::Element> entries = counter.findAll(QStringLiteral("visitorcnt"));
+    const QList<std::optional<QString>> entries = visitorEntriesRule(counter);
     if (entries.isEmpty())
         return texts::unreadable;
     std::int64_t sum = 0;
-    for (const html::Element &entry : entries) {
-        if (!entry.hasAttribute(QStringLiteral("cnt")))
+    for (const std::optional<QString> &cnt : entries) {
+        if (!cnt)
             return std::nullopt;
-        const std::optional<std::int64_t> n = text::readWholeNumber(entry.attribute(QStringLiteral("cnt")));
+        const std::optional<std::int64_t> n = text::readWholeNumber(*cnt);
         if (!n)
             return std::nullopt;
         sum = text::saturatingAdd(sum, *n);
     }
     return QString::number(text::floorDiv(sum, entries.size()));
+}
+
+QList<std::optional<QString>> visitorEntriesRule(const html::HtmlDocument &counter)
+{
+    QList<std::optional<QString>> entries;
+    for (const html::Element &entry : counter.findAll(QStringLiteral("visitorcnt"))) {
+        if (entry.hasAttribute(QStringLiteral("cnt")))
+            entries.append(entry.attribute(QStringLiteral("cnt")));
+        else
+            entries.append(std::nullopt);
+    }
+    return entries;
 }
 
 } // namespace competition

@@ -2,6 +2,7 @@
 
 #include "html/HtmlDocument.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -13,7 +14,9 @@ namespace competition {
 // Post date: the first kind present among p.blog_date, p.se_date and a span whose classes are
 // exactly "se_publishDate pcol2" (the order of the kinds decides, not the document), the text of
 // its first element with white space stripped at both ends; "확인불가" when none is present.
-QString postDateRule(const html::HtmlDocument &page);
+// With BlogAndSeDate only the first two kinds are tried (the single post analysis page).
+enum class PostDateKinds { All, BlogAndSeDate };
+QString postDateRule(const html::HtmlDocument &page, PostDateKinds kinds = PostDateKinds::All);
 
 // Body container: the first div.se-main-container, else the first div.post_ct, else none.
 struct BodyContainer
@@ -42,5 +45,9 @@ std::optional<QString> blogIdRule(const QString &canonicalUrl);
 // element, as decimal text; "확인불가" when there is none; no value when an entry has no cnt or
 // one that is not a whole number.
 std::optional<QString> visitorAverageRule(const html::HtmlDocument &counter);
+
+// The visitor counter's day entries: the cnt attribute of every visitorcnt element, in document
+// order, as written; no value for an entry without cnt.
+QList<std::optional<QString>> visitorEntriesRule(const html::HtmlDocument &counter);
 
 } // namespace competition

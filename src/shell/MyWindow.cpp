@@ -164,10 +164,3 @@ void MyWindow::restoreKeywordFile()
 }
 
 
-void MyWindow::searchKeyword() {}
-
-void MyWindow::checkPost() {}
-
-void MyWindow::NpostAnalysis() {}
-
-void MyWindow::searchedBlogtablewidget_Clicked() {}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "blogpost/NounAnalyser.h"
+#include "blogpost/NounFrequency.h"
+#include "blogpost/OwnPostChecker.h"
 #include "competition/AnalysisResult.h"
 #include "layout/mainUI.h"
 #include "net/Settings.h"
@@ -13,6 +15,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -52,6 +55,13 @@ public:
 
     // The noun analyser, made during construction; construction fails when it cannot be made.
     std::unique_ptr<blogpost::NounAnalyser> mecab;
+
+    // Blog post analysis: the noun totals of the last completed top-blog search (none before the
+    // first), the address taken by the last click on the found-post table, and the noun
+    // frequency list of one post's body text (throws when the post cannot be fetched or read).
+    std::optional<blogpost::TotalCounter> total_counter;
+    QString blogPostUrl;
+    blogpost::NounFrequencyList checkNouns(const QString &url);
 
     // The most recently started worker of each kind; none at first.
     QPointer<QThread> work_autokeywords;

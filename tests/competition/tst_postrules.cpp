@@ -27,6 +27,7 @@ private slots:
     void blogId();
     void visitors_data();
     void visitors();
+    void visitorEntries();
 };
 
 void TestPostRules::pageRule_data()
@@ -59,6 +60,11 @@ void TestPostRules::pageRule_data()
     QTest::newRow("date: relative, nested markup")
         << "date" << u("<p class='blog_date'><span>3</span>시간 전</p>") << "" << u("3시간 전");
     QTest::newRow("date: none") << "date" << u("<p>2024. 1. 5.</p>") << "" << kNo;
+    QTest::newRow("date, two kinds: the publish span is not tried")
+        << "date2" << u("<span class='se_publishDate pcol2'>2024. 1. 5. 13:20</span>") << "" << kNo;
+    QTest::newRow("date, two kinds: se_date")
+        << "date2" << u("<span class='se_publishDate pcol2'>A</span><p class='se_date'> B </p>") << ""
+        << "B";
 
     // Letter count.
     QTest::newRow("letters: blank, line feed, zero-width space removed")
@@ -149,6 +155,8 @@ void TestPostRules::pageRule()
     QString got;
     if (rule == "date")
         got = competition::postDateRule(doc);
+    else if (rule == "date2")
+        got = competition::postDateRule(doc, competition::PostDateKinds::BlogAndSeDate);
     else if (rule == "letters")
         got = competition::letterCountRule(body);
     else if (rule == "keyword")
@@ -245,6 +253,16 @@ void TestPostRules::visitors()
     QCOMPARE(got.has_value(), found);
     if (got)
         QCOMPARE(*got, average);
+}
+
+void TestPostRules::visitorEntries()
+{
+    const html::HtmlDocument counter(QStringLiteral("<visitorcnts><visitorcnt id='1' cnt=' 7 '/><visitorcnt "
+                                                    "id='2'/><visitorcnt id='3' cnt='n/a'/></visitorcnts>"));
+    const QList<std::optional<QString>> expected = {QStringLiteral(" 7 "), std::nullopt,
+                                                    QStringLiteral("n/a")};
+    QCOMPARE(competition::visitorEntriesRule(counter), expected);
+    QVERIFY(competition::visitorEntriesRule(html::HtmlDocument(QStringLiteral("<p>error</p>"))).isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestPostRules)

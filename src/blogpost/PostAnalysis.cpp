@@ -1,0 +1,230 @@
+#include "blogpost/PostAnalysis.h"
+
+#include "blogpost/BlogpostTexts.h"
+#include "blogpost/NounAnalyser.h"
+#include "blogpost/NounFrequency.h"
+#include "blogpost/PostText.h"
+#include "competition/PostFetch.h"
+#include "competition/PostRules.h"
+#include "html/HtmlDocument.h"
+#include "text/TextRules.h"
+
+#include <QDate>
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextEdit>
+
+namespace blogpost {
+
+namespace {
+
+// A failed transfer in the middle of an analysis.
+struct RequestFailed
+{
+};
+
+QString fetch(const QByteArray &url, const net::Settings &settings, const net::HeaderList &headers = {})
+{
+    try {
+        return competition::fetchPageText(url, settings, headers);
+    } catch (const net::HttpError &) {
+        throw RequestFailed{};
+    }
+}
+
+QString metaContent(const html::Element &meta)
+{
+    if (!meta || !meta.hasAttribute(QStringLiteral("content")))
+        return texts::unreadable;
+    return meta.attribute(QStringLiteral("content"));
+}
+
+QString postTitle(const html::HtmlDocument &page)
+{
+    html::Element title = page.find(QStringLiteral("div"), QStringLiteral("se-title-text"));
+    if (!title)
+        title = page.find(QStringLiteral("div"), QStringLiteral("tit_area"));
+    return title ? text::trimWhiteSpace(title.text()) : texts::unreadable;
+}
+
+} // namespace
+
+QString postAddressAlert(const QString &url, const net::Settings &settings)
+{
+    if (url.isEmpty())
+        return texts::noAddressAlert;
+    if (!url.contains(settings.blogHost))
+        return texts::badAddressAlert;
+    return {};
+}
+
+QString postPageAddress(const QString &url, const net::Settings &settings)
+{
+    QString address = url;
+    if (!address.contains(QStringLiteral("https://"))) {
+        if (address.startsWith(QStringLiteral("http://")))
+            address.remove(0, 7);
+        address.prepend(QStringLiteral("https://"));
+    }
+    if (!address.contains(settings.blogMobileHost)) {
+        const QString stem = settings.blogHost.left(settings.blogHost.lastIndexOf(QLatin1Char('.')));
+        if (!stem.isEmpty() && settings.blogHost.contains(QLatin1Char('.')))
+            address.replace(stem, QStringLiteral("m.") + stem);
+    }
+    return address;
+}
+
+net::HeaderList postPageHeaders(const net::Settings &settings)
+{
+    return {
+        {"authority", settings.blogMobileHost.toUtf8()},
+        {"accept",
+         "text/html,application/xhtml+xml,application/xml;q=0.9,image/avif,image/webp,image/apng,*/*;"
+         "q=0.8,application/signed-exchange;v=b3;q=0.7"},
+        {"accept-language", "ko,en-US;q=0.9,en;q=0.8,ru;q=0.7,zh-CN;q=0.6,zh;q=0.5"},
+        {"cache-control", "no-cache"},
+        {"pragma", "no-cache"},
+        {"referer", "https://" + settings.portalMobileHost.toUtf8()},
+        {"sec-ch-ua", "\"Not/A)Brand\";v=\"99\", \"Google Chrome\";v=\"115\", \"Chromium\";v=\"115\""},
+        {"sec-ch-ua-mobile", "?0"},
+        {"sec-ch-ua-platform", "\"Windows\""},
+        {"sec-fetch-dest", "document"},
+        {"sec-fetch-mode", "navigate"},
+        {"sec-fetch-site", "same-origin"},
+        {"sec-fetch-user", "?1"},
+        {"upgrade-insecure-requests", "1"},
+        {"user-agent", "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                       "Chrome/115.0.0.0 Safari/537.36"},
+    };
+}
+
+QString totalPostsRule(const html::HtmlDocument &postList)
+{
+    const html::Element heading = postList.find(QStringLiteral("h4"), QStringLiteral("category_title pcol2"));
+    if (!heading)
+        return texts::unreadable;
+    QString count = text::trimWhiteSpace(heading.text());
+    count.remove(texts::postListHead);
+    count.remove(texts::postListTail);
+    return count;
+}
+
+QStringList visitorLabelTexts(const QList<std::optional<QString>> &entries)
+{
+    const QList<std::optional<QString>> shown = entries.mid(0, 5);
+    QStringList labels;
+    for (int day = 0; day < 5; ++day) {
+        const int i = shown.size() - 1 - day;
+        labels << (i >= 0 && shown.at(i) ? *shown.at(i) : texts::unreadable);
+    }
+    return labels;
+}
+
+bool readsAsOpenDate(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^([0-9]{4})\\.([0-9]{1,2})\\.([0-9]{1,2})\\.$"));
+    const QRegularExpressionMatch m = form.match(text);
+    return m.hasMatch() &&
+           QDate::isValid(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+QString blogOpenDayRule(const html::HtmlDocument &history)
+{
+    const html::Element area = history.selectOne(QStringLiteral("div#post-area"));
+    if (!area)
+        return texts::unknown;
+    // The cells that start after the comment, in document order; a cell that holds the
+    // comment started before it.
+    bool afterComment = false;
+    for (const html::Node &node : area.descendantNodes()) {
+        if (!afterComment) {
+            afterComment = node.isComment() && node.data() == texts::firstCreatedComment;
+            continue;
+        }
+        const html::Element cell = node.toElement();
+        if (!cell || cell.tagName() != QLatin1String("td"))
+            continue;
+        QString value = cell.text();
+        value.remove(QLatin1Char('\n'));
+        value = text::trimWhiteSpace(value);
+        if (!value.isEmpty() && readsAsOpenDate(value))
+            return value;
+    }
+    return texts::unknown;
+}
+
+void appendPlainLine(QTextEdit *view, const QString &line)
+{
+    QTextCursor cursor(view->document());
+    cursor.movePosition(QTextCursor::End);
+    if (!view->document()->isEmpty())
+        cursor.insertBlock();
+    cursor.insertText(line);
+}
+
+PostAnalysis analysePost(const QString &url, const NounAnalyser &analyser, const net::Settings &settings)
+{
+    PostAnalysis out;
+    out.alert = postAddressAlert(url, settings);
+    if (!out.alert.isEmpty())
+        return out;
+
+    try {
+        const QString pageText =
+            fetch(postPageAddress(url, settings).toUtf8(), settings, postPageHeaders(settings));
+        const html::HtmlDocument page(pageText);
+        const html::Element plugin = page.find(QStringLiteral("a"), QStringLiteral("naver-splugin"));
+        if (!plugin || !plugin.hasAttribute(QStringLiteral("data-canonical-url"))) {
+            out.progress << texts::notAPostPage;
+            return out;
+        }
+        const QString canonicalUrl = plugin.attribute(QStringLiteral("data-canonical-url"));
+        out.progress << canonicalUrl + texts::analysedLineSuffix;
+
+        const auto body =
+            chooseBodyText(pageText, page, canonicalUrl, postAnalysisTypeList(), MarkerTest::BareClassName);
+        for (const auto &pair : nounFrequencyList(analyser, body.value_or(QString())))
+            out.nounLines << pair.first + QStringLiteral(" (") + QString::number(pair.second) +
+                                 QLatin1Char(')');
+
+        PostLabels labels;
+        labels.blogurl = metaContent(page.selectOne(QStringLiteral("meta[property=\"og:url\"]")));
+        labels.posttitle = postTitle(page);
+        labels.postupdated = competition::postDateRule(page, competition::PostDateKinds::BlogAndSeDate);
+        const competition::BodyContainer container = competition::bodyContainerRule(page);
+        labels.letterCnt = competition::letterCountRule(container);
+        labels.imageCnt =
+            container.kind == competition::BodyContainer::Kind::MainContainer
+                ? QString::number(
+                      page.findAll(QStringLiteral("img"), QStringLiteral("se-image-resource")).size())
+                : competition::imageCountRule(container);
+        labels.quoteCnt =
+            QString::number(page.findAll(QStringLiteral("div"), QStringLiteral("se-quotation")).size());
+        labels.movieCnt = competition::videoCountRule(page);
+        labels.blogName = metaContent(page.find(QStringLiteral("meta"), QStringLiteral("_og_tag _author")));
+        labels.blogName.remove(texts::blogNamePrefix);
+
+        const std::optional<QString> blogId = competition::blogIdRule(canonicalUrl);
+        if (!blogId || blogId->isEmpty()) {
+            out.progress << texts::noBlogId;
+            return out;
+        }
+        const QByteArray blog = competition::blogServiceAddress(settings);
+        const QByteArray id = blogId->toUtf8();
+        labels.totalPostsCnt = totalPostsRule(html::HtmlDocument(fetch(
+            blog + "/PostList.naver?blogId=" + id + "&widgetTypeCall=true&directAccess=true", settings)));
+        labels.visitors = visitorLabelTexts(competition::visitorEntriesRule(
+            html::HtmlDocument(fetch(competition::visitorCounterAddress(*blogId, settings), settings))));
+        labels.blogOpenDay = blogOpenDayRule(
+            html::HtmlDocument(fetch(blog + "/profile/history.naver?blogId=" + id, settings)));
+
+        out.labels = labels;
+        out.progress << texts::analysisComplete;
+    } catch (const RequestFailed &) {
+        out.progress << texts::requestFailed;
+    }
+    return out;
+}
+
+} // namespace blogpost
