@@ -2,7 +2,8 @@
 // process-level tests can point it at local fakes:
 //   tessaro_testapp [--version-url=URL] [--download-url=URL] [--public-key=BASE64] [--ca-file=PEM]
 //                   [--connect-to=HOST:PORT:HOST:PORT]... [--mecab-dict=DIR]
-//                   [--connect-timeout-ms=N] [--total-timeout-ms=N] [--link=URL] [Qt arguments]
+//                   [--connect-timeout-ms=N] [--total-timeout-ms=N] [--link=URL] [--keyword-site-url=URL] [Qt
+//                   arguments]
 #include "net/Settings.h"
 #include "platform/PlatformServices.h"
 #include "shell/Program.h"
@@ -36,6 +37,8 @@ int main(int argc, char *argv[])
             settings.connectTimeoutMs = value.toLong();
         else if (name == QLatin1String("--total-timeout-ms"))
             settings.totalTimeoutMs = value.toLong();
+        else if (name == QLatin1String("--keyword-site-url"))
+            settings.keywordSiteUrl = value;
         else if (name == QLatin1String("--link"))
             settings.chatChannelUrl = settings.usageGuideUrl = settings.groupChatUrl = settings.homepageUrl =
                 value;

@@ -100,7 +100,15 @@ FakeReply searchPage(const FakeRequest &request)
     for (const QByteArray &link : links)
         page += "<div><div><a href='" + link + "'>profile</a></div><div><a class='title_link' href='" + link +
                 "'>" + keyword + "</a></div></div>";
-    return FakeReply::html(page + "</div></div></div></div></div></div></body></html>");
+    page += "</div></div></div></div></div></div>";
+    // The same posts again in the layout the posting helper reads.
+    page += "<div id='fdr-1'><div><div><div>";
+    for (const QByteArray &link : links)
+        page += "<div><a href='" + link +
+                "'><span class='sds-comps-text sds-comps-text-ellipsis "
+                "sds-comps-text-ellipsis-1 sds-comps-text-type-headline1 sds-comps-text-weight-sm'>" +
+                keyword + " 이야기</span></a></div>";
+    return FakeReply::html(page + "</div></div></div></div></body></html>");
 }
 
 // Blog posts: the outer page, the inner page with the post, and the visitor counter.
@@ -129,9 +137,37 @@ FakeReply blogPage(const FakeRequest &request)
                    QByteArray::number(pseudoCount(id, 10 + day, 3000)) + "'/>";
         return FakeReply::text(xml + "</visitorcnts>", "text/xml; charset=utf-8");
     }
+    if (request.path == "/PostList.naver")
+        return FakeReply::html(
+            "<html><body><h4 class='category_title pcol2'>전체보기 " +
+            QByteArray::number(pseudoCount(queryValue(request, QStringLiteral("blogId")), 5, 2000)) +
+            "개의 글</h4></body></html>");
+    if (request.path == "/profile/history.naver")
+        return FakeReply::html("<html><body><div id='post-area'><table><tr><td>블로그 생성 <!-- 최초생성 --> "
+                               "2015.3.14.</td><td>2016.1.1.</td></tr></table></div></body></html>");
     const QByteArray id = request.path.mid(1).split('/').value(0);
     return FakeReply::html("<iframe id='mainFrame' src='/PostView.naver?blogId=" + id +
                            "&amp;logNo=1'></iframe>");
+}
+
+// A post on the blog service's mobile host.
+FakeReply mobilePost(const FakeRequest &request)
+{
+    const QByteArray id = request.path.mid(1).split('/').value(0);
+    const int n = pseudoCount(id, 6, 5) + 1;
+    QByteArray body;
+    for (int i = 0; i < n; ++i)
+        body +=
+            "<p>주말에 캠핑 장비를 챙겨서 계곡 근처 캠핑장에 다녀왔습니다. 텐트와 의자, 테이블을 설치하고 "
+            "저녁에는 바베큐를 먹었습니다.</p><img class='se-image-resource' src='/i.jpg'>";
+    return FakeReply::html(
+        "<html><head><meta charset='utf-8'><meta property='og:url' content='https://m.blog.naver.com/" + id +
+        "/1'><meta class='_og_tag _author' content='네이버 블로그 | " + id +
+        "의 캠핑일기'></head><body><div class='se-title-text'>" + id +
+        " 캠핑 후기</div><p class='se_date'>2024. 5. 1" + QByteArray::number(n) +
+        ". 10:20</p><a class='btn naver-splugin' data-canonical-url='https://blog.naver.com/" + id +
+        "/1'>share</a><div class='se-main-container'>" + body +
+        "<div class='se-quotation'>즐거운 캠핑</div></div></body></html>");
 }
 
 } // namespace
@@ -151,17 +187,23 @@ int main(int argc, char *argv[])
             return keywordSite();
         if (request.header("Host") == "search.naver.com" && request.path == "/search.naver")
             return searchPage(request);
+        if (request.header("Host") == "m.blog.naver.com")
+            return mobilePost(request);
         if (request.header("Host") == "blog.naver.com")
             return blogPage(request);
         return FakeReply::withStatus(404, "not here");
     });
+
+    // The browser does not take libcurl's routing, so the keyword site is served on plain HTTP.
+    FakeHttpServer site;
+    site.setHandler([](const FakeRequest &) { return keywordSite(); });
 
     const net::Settings settings = testsupport::fakeSettings(server);
     std::printf("fake services on 127.0.0.1:%u\ntessaro_testapp arguments:\n", unsigned(server.port()));
     std::printf(" --ca-file=%s", qPrintable(settings.caFile));
     for (const QString &route : settings.connectTo)
         std::printf(" --connect-to=%s", qPrintable(route));
-    std::printf("\n");
+    std::printf(" --keyword-site-url=%s/\n", site.baseUrl().constData());
     std::fflush(stdout);
     return app.exec();
 }
