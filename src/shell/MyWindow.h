@@ -112,6 +112,9 @@ public slots:
 private:
     void restoreKEYfile();
     void restoreKeywordFile();
+    // Every row of column A of the workbook's active sheet into keywords (start and hand-over);
+    // false, with the log lines and the table cleared where it applies, when there is none.
+    bool readColumnAKeywords(const QString &path);
     void connectSignals();
     void openLink(const QString &link);
 

@@ -87,20 +87,8 @@ void MyWindow::autoKeywords()
         return;
     }
 
-    if (path.endsWith(QLatin1String("xlsx"))) {
-        try {
-            keywords = collection::columnARows(xlsx::XlsxReader::readActiveSheet(path));
-        } catch (const std::exception &) {
-            keyword_textBrowser->append(texts::workbookMessage);
-            return;
-        }
-        if (!collection::anyValue(keywords)) {
-            keyword_textBrowser->append(texts::columnAEmpty1);
-            keyword_textBrowser->append(texts::columnAEmpty2);
-            keywordList_tableWidget->clear();
-            return;
-        }
-    }
+    if (path.endsWith(QLatin1String("xlsx")) && !readColumnAKeywords(path))
+        return;
 
     // The save dialog adds ".xlsx" to a name typed without a suffix and asks before replacing.
     QFileDialog dialog(this, texts::saveCaption, QString(), texts::saveFilter);
@@ -168,18 +156,8 @@ void MyWindow::naverHits()
     }
     if (checkKEYfile() == QLatin1String("Error"))
         return;
-    try {
-        keywords = collection::columnARows(xlsx::XlsxReader::readActiveSheet(path));
-    } catch (const std::exception &) {
-        keyword_textBrowser->append(texts::workbookMessage);
+    if (!readColumnAKeywords(path))
         return;
-    }
-    if (!collection::anyValue(keywords)) {
-        keyword_textBrowser->append(texts::columnAEmpty1);
-        keyword_textBrowser->append(texts::columnAEmpty2);
-        keywordList_tableWidget->clear();
-        return;
-    }
     keyword_textBrowser->clear();
 
     const collection::VolumesWorkerHooks &hooks = collection::volumesWorkerHooks();
@@ -222,4 +200,21 @@ void MyWindow::stopAutoKeywords()
     if (work_naverhits && hooks.requestStop)
         hooks.requestStop(work_naverhits.data());
     ablebutton();
+}
+
+bool MyWindow::readColumnAKeywords(const QString &path)
+{
+    try {
+        keywords = collection::columnARows(xlsx::XlsxReader::readActiveSheet(path));
+    } catch (const std::exception &) {
+        keyword_textBrowser->append(texts::workbookMessage);
+        return false;
+    }
+    if (!collection::anyValue(keywords)) {
+        keyword_textBrowser->append(texts::columnAEmpty1);
+        keyword_textBrowser->append(texts::columnAEmpty2);
+        keywordList_tableWidget->clear();
+        return false;
+    }
+    return true;
 }
