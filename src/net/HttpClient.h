@@ -30,9 +30,9 @@ private:
 };
 
 enum class RedirectPolicy {
-    None,          // a 3xx reply is returned as it is
-    Follow,        // follow redirects; the headers named in credentialHeaders are dropped when the
-                   // target leaves the origin (scheme, host, port); https never goes to http
+    None,   // a 3xx reply is returned as it is
+    Follow, // follow redirects; the headers named in credentialHeaders are dropped when the
+            // target leaves the origin (scheme, host, port); https never goes to http
 };
 
 struct HttpRequest

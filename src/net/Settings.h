@@ -23,7 +23,7 @@ struct Settings
     QString installerPublicKey = QStringLiteral("");
 
     // Naver's services (scheme and host, no closing slash).
-    QString searchAdApiUrl = QStringLiteral("https://api.naver.com");          // "API_URL"
+    QString searchAdApiUrl = QStringLiteral("https://api.naver.com"); // "API_URL"
     QString openSearchApiUrl = QStringLiteral("https://openapi.naver.com");
     QString autocompleteServiceUrl = QStringLiteral("https://ac.search.naver.com");
     QString keywordSiteUrl = QStringLiteral("https://keyword.tessaro.invalid/");
@@ -31,8 +31,8 @@ struct Settings
     QString portalFrontPageUrl = QStringLiteral("https://www.naver.com/");
 
     // Host names used to build addresses and in substring tests on links.
-    QString searchHost = QStringLiteral("search.naver.com");   // the portal's search host
-    QString blogHost = QStringLiteral("blog.naver.com");       // the blog service host
+    QString searchHost = QStringLiteral("search.naver.com"); // the portal's search host
+    QString blogHost = QStringLiteral("blog.naver.com");     // the blog service host
     QString blogMobileHost = QStringLiteral("m.blog.naver.com");
     QString portalMobileHost = QStringLiteral("m.naver.com");
     QString postHost = QStringLiteral("post.naver.com");
@@ -49,10 +49,9 @@ struct Settings
 
     // Browser pass: candidate paths of the Chrome/Chromium executable, and
     // where the system chromedriver is found.
-    QStringList chromeCandidates = {QStringLiteral("/usr/bin/chromium"),
-                                    QStringLiteral("/usr/bin/chromium-browser"),
-                                    QStringLiteral("/usr/bin/google-chrome"),
-                                    QStringLiteral("/usr/bin/google-chrome-stable")};
+    QStringList chromeCandidates = {
+        QStringLiteral("/usr/bin/chromium"), QStringLiteral("/usr/bin/chromium-browser"),
+        QStringLiteral("/usr/bin/google-chrome"), QStringLiteral("/usr/bin/google-chrome-stable")};
     QString systemChromedriver = QStringLiteral("/usr/bin/chromedriver");
 
     // Request time limits, in milliseconds.

@@ -162,5 +162,3 @@ void MyWindow::restoreKeywordFile()
     } catch (...) {
     }
 }
-
-
