@@ -22,6 +22,8 @@ AlertHandler g_handler;
 void showBox(const QString &text, QObject *context, const std::function<void()> &done)
 {
     auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
+    // The text may carry a file path or a keyword: never read it as markup, and keep its line feeds.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
     box->setWindowFlag(Qt::WindowStaysOnTopHint, true);

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QThread>
 #include <QtTest>
 
@@ -30,6 +31,7 @@ private slots:
     void workerWaitsUntilOk();
     void guiThreadWaitsUntilOk();
     void handlerReplacesTheBoxInTheCallingThread();
+    void textIsShownAsWritten();
 };
 
 void TestAlert::workerWaitsUntilOk()
@@ -92,6 +94,26 @@ void TestAlert::handlerReplacesTheBoxInTheCallingThread()
     QCOMPARE(caller, worker);
     QVERIFY(visibleAlert() == nullptr);
     delete worker;
+}
+
+void TestAlert::textIsShownAsWritten()
+{
+    // A path that looks like markup must neither be rendered as markup nor swallow the line feed.
+    const QString text = QStringLiteral("/tmp/<b>list</b>.xlsx is open\nclose it, then press OK");
+    // Qt's automatic detection would take this text for markup.
+    QVERIFY(Qt::mightBeRichText(text));
+    Qt::TextFormat format = Qt::AutoText;
+    QString seen;
+    QTimer::singleShot(100, [&] {
+        if (QMessageBox *box = visibleAlert()) {
+            format = box->textFormat();
+            seen = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    shell::alert(text);
+    QCOMPARE(seen, text);
+    QCOMPARE(format, Qt::PlainText);
 }
 
 QTEST_MAIN(TestAlert)
