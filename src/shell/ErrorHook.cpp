@@ -192,6 +192,12 @@ void guardRun(const std::function<void()> &body)
     }
 }
 
+void trackWorker(QThread *thread)
+{
+    std::lock_guard<std::mutex> lock(g_workersMutex);
+    g_workers.emplace_back(thread);
+}
+
 bool anyWorkerRunning()
 {
     std::lock_guard<std::mutex> lock(g_workersMutex);

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class QThread;
+
 namespace shell {
 
 // A handler of unhandled errors: the error's kind, its message and its trace reference.
@@ -33,7 +35,11 @@ bool exceptionHookInstalled();
 // in that thread. The thread is remembered so that anyWorkerRunning() can see it.
 void guardRun(const std::function<void()> &body);
 
-// True while a thread that entered guardRun() has not finished. Called from the GUI thread.
+// Remembers a worker thread started by the window, so that anyWorkerRunning() sees it even when
+// its run() does not go through guardRun() or has not begun yet. Called from the GUI thread.
+void trackWorker(QThread *thread);
+
+// True while a thread that entered guardRun() or was tracked has not finished. Called from the GUI thread.
 bool anyWorkerRunning();
 
 // After the event loop has returned code: when a worker still runs, ends the process at once with

@@ -117,6 +117,7 @@ void MyWindow::autoKeywords()
     environment.guard = [](const std::function<void()> &body) { shell::guardRun(body); };
     auto *worker = new ::autoKeywords(path, savefilepath, std::move(environment));
     work_autokeywords = worker;
+    shell::trackWorker(worker);
 
     // The reports of this run go through a receiver of their own: a forced stop deletes it, and
     // with it every report of the run still waiting to be delivered.
@@ -167,6 +168,7 @@ void MyWindow::naverHits()
         return;
     }
     work_naverhits = worker;
+    shell::trackWorker(worker);
     connect(worker, SIGNAL(nowWorking(QString, bool)), this, SLOT(now_working(QString, bool)));
     connect(worker, SIGNAL(buttonDisable()), this, SLOT(disablebutton()));
     connect(worker, SIGNAL(buttonAable()), this, SLOT(ablebutton()));

@@ -7,6 +7,7 @@
 #include "competition/ResultView.h"
 #include "shell/Alert.h"
 #include "shell/Comma.h"
+#include "shell/ErrorHook.h"
 
 #include <QMessageBox>
 #include <QStatusBar>
@@ -54,6 +55,7 @@ void MyWindow::analizeKeyword()
         env.alert = [](const QString &text) { shell::alert(text); };
     auto *worker = new AnalizeKeywordRanks(queryRaw, KEYfile, env);
     work_analizeKWD_ranks = worker;
+    shell::trackWorker(worker);
     connect(worker, &AnalizeKeywordRanks::kwd_analysis_BTN_buttonDisable, this,
             [this] { kwd_analysis_BTN->setDisabled(true); });
     connect(worker, &AnalizeKeywordRanks::kwd_analysis_BTN_buttonAble, this,

@@ -40,6 +40,17 @@ protected:
     }
 };
 
+// A worker whose run() does not go through guardRun (it reports its own errors).
+class PlainSleepingWorker : public QThread
+{
+protected:
+    void run() override
+    {
+        for (;;)
+            QThread::msleep(100);
+    }
+};
+
 void writeMarker(const char *name)
 {
     QFile marker(QString::fromLatin1(name));
@@ -86,6 +97,12 @@ int main(int argc, char **argv)
     } else if (mode == "runningworker") {
         // Destroyed after the loop unless the process ends before: a running thread object must not be.
         static SleepingWorker worker;
+        worker.start();
+        QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+        return shell::endAfterEventLoop(app.exec());
+    } else if (mode == "trackedworker") {
+        static PlainSleepingWorker worker;
+        shell::trackWorker(&worker);
         worker.start();
         QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
         return shell::endAfterEventLoop(app.exec());

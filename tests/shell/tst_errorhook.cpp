@@ -157,11 +157,14 @@ void TestErrorHook::twoFailingThreadsGiveOneReport()
 
 void TestErrorHook::runningWorkerDoesNotSpoilTheExitCode()
 {
-    QTemporaryDir dir;
-    const ProbeRun run = runProbe(dir.path(), {"runningworker"});
-    QCOMPARE(run.status, QProcess::NormalExit);
-    QCOMPARE(run.exitCode, 0);
-    QVERIFY(!QFile::exists(dir.filePath("errorReport.txt")));
+    // A worker that entered guardRun, and one the window only tracked when it started it.
+    for (const char *mode : {"runningworker", "trackedworker"}) {
+        QTemporaryDir dir;
+        const ProbeRun run = runProbe(dir.path(), {QString::fromLatin1(mode)});
+        QCOMPARE(run.status, QProcess::NormalExit);
+        QCOMPARE(run.exitCode, 0);
+        QVERIFY(!QFile::exists(dir.filePath("errorReport.txt")));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestErrorHook)
