@@ -184,8 +184,10 @@ int connectionCost(int r, int l)
             return 200;
         if (isParticle(l))
             return 300;
-        if (l == X || l == Xn)
+        if (l == Xn)
             return 500;
+        if (l == X)
+            return 3000;
         if (isEnding(l))
             return 2500;
         return impossible;

@@ -141,6 +141,13 @@ void TestNounAnalyser::defaultDictionaryFindsNouns_data()
     QTest::newRow("trip") << QStringLiteral("주말에 가족들과 함께 제주도 여행을 갔습니다")
                           << QStringList{QStringLiteral("주말"), QStringLiteral("가족"),
                                          QStringLiteral("제주도"), QStringLiteral("여행")};
+    QTest::newRow("noun before a verb suffix")
+        << QStringLiteral("다들 어떻게 생각하시나요? 댓글로 알려주세요~")
+        << QStringList{QStringLiteral("생각"), QStringLiteral("댓글")};
+    QTest::newRow("counting units after numbers")
+        << QStringLiteral("3박 4일 일정으로 일본 오사카에 다녀왔습니다")
+        << QStringList{QStringLiteral("박"), QStringLiteral("일"), QStringLiteral("일정"),
+                       QStringLiteral("일본"), QStringLiteral("오사카")};
 }
 
 void TestNounAnalyser::defaultDictionaryFindsNouns()
