@@ -22,8 +22,6 @@ inline const QString headerAddress = QStringLiteral("블로그주소");
 inline const QString headerNoun = QStringLiteral("사용된단어");
 inline const QString headerTotal = QStringLiteral("총사용빈도");
 inline const QString analysedSuffix = QStringLiteral(" 이 분석되었습니다.");
-inline const QString headerStyle =
-    QStringLiteral("QHeaderView::section {background-color:#404040;color:#FFFFFF;}");
 
 // Single post analysis.
 inline const QString noAddressAlert = QStringLiteral("블로그 주소를 입력해주세요");

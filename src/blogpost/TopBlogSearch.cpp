@@ -2,6 +2,7 @@
 
 #include "blogpost/BlogpostTexts.h"
 #include "html/HtmlDocument.h"
+#include "layout/resultTableStyle.h"
 
 #include <QHash>
 #include <QHeaderView>
@@ -32,7 +33,7 @@ void styleResultTable(QTableWidget *table)
 {
     table->verticalHeader()->setVisible(false);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->horizontalHeader()->setStyleSheet(texts::headerStyle);
+    table->horizontalHeader()->setStyleSheet(resultTableHeaderStyle);
 }
 
 } // namespace

@@ -8,8 +8,6 @@ namespace collection::texts {
 
 // Keyword table.
 inline const QString tableHeader = QStringLiteral("대상 키워드");
-inline const QString tableHeaderStyle =
-    QStringLiteral("QHeaderView::section {background-color:#404040;color:#FFFFFF;}");
 inline const QString headerWord = QStringLiteral("키워드");
 inline const QString encodingMessage =
     QStringLiteral("읽을 수 없는 파일 인코딩 형식입니다. 메모장으로 파일을 열고 다른이름으로 저장하기 -> "

@@ -1,6 +1,7 @@
 #include "collection/KeywordFile.h"
 
 #include "collection/CollectionTexts.h"
+#include "layout/resultTableStyle.h"
 #include "text/TextRules.h"
 #include "text/Utf8.h"
 #include "xlsx/XlsxError.h"
@@ -168,7 +169,7 @@ void fillKeywordTable(QTableWidget *table, const QVariantList &keywords)
     table->verticalHeader()->setVisible(false);
     table->setHorizontalHeaderLabels({texts::tableHeader});
     table->horizontalHeader()->setStretchLastSection(true);
-    table->horizontalHeader()->setStyleSheet(texts::tableHeaderStyle);
+    table->horizontalHeader()->setStyleSheet(resultTableHeaderStyle);
     table->setSortingEnabled(false);
     for (int i = 0; i < keywords.size(); ++i)
         table->setItem(i, 0, new QTableWidgetItem(keywordText(keywords.at(i))));

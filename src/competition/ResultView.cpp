@@ -1,6 +1,7 @@
 #include "competition/ResultView.h"
 
 #include "competition/CompetitionTexts.h"
+#include "layout/resultTableStyle.h"
 #include "text/Numbers.h"
 
 #include <QAbstractItemView>
@@ -12,8 +13,6 @@
 namespace competition {
 
 namespace {
-
-const QString kHeaderStyle = QStringLiteral("QHeaderView::section {background-color:#404040;color:#FFFFFF;}");
 
 void setCell(QTableWidget *table, int row, int column, const QString &value)
 {
@@ -38,7 +37,7 @@ void fillRankTable(const KeywordAnalysisResult &result, QTableWidget *table, con
     for (int c = 0; c < 6; ++c)
         table->setColumnWidth(c, widths[c]);
     table->horizontalHeader()->setStretchLastSection(true);
-    table->horizontalHeader()->setStyleSheet(kHeaderStyle);
+    table->horizontalHeader()->setStyleSheet(resultTableHeaderStyle);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
 
     const int posts = std::min(result.links.size(), result.results.size());
@@ -86,7 +85,7 @@ void fillKindStrip(const QStringList &kinds, QTableWidget *strip)
     for (int c = 1; c <= 10; ++c)
         strip->setColumnWidth(c, 110);
     strip->horizontalHeader()->setStretchLastSection(true);
-    strip->horizontalHeader()->setStyleSheet(kHeaderStyle);
+    strip->horizontalHeader()->setStyleSheet(resultTableHeaderStyle);
     setCell(strip, 0, 0, texts::kindRowLabel);
     for (int i = 0; i < kinds.size() && i < 10; ++i)
         setCell(strip, 0, i + 1, kinds.at(i));

@@ -330,7 +330,8 @@ void tst_CollectionWindow::keywordFiles()
     QCOMPARE(t->horizontalHeaderItem(0)->text(), texts::tableHeader);
     QVERIFY(!t->verticalHeader()->isVisible());
     QVERIFY(t->horizontalHeader()->stretchLastSection());
-    QCOMPARE(t->horizontalHeader()->styleSheet(), texts::tableHeaderStyle);
+    QCOMPARE(t->horizontalHeader()->styleSheet(),
+             QStringLiteral("QHeaderView::section {background-color:#404040;color:#FFFFFF;}"));
     QVERIFY(t->isSortingEnabled());
     if (t->rowCount() > 0)
         QCOMPARE(t->item(0, 0)->textAlignment(), QTableWidgetItem().textAlignment());

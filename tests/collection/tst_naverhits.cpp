@@ -1,7 +1,7 @@
 #include "collection/NaverHitsWorker.h"
 #include "collection/VolumesWorkerHooks.h"
 #include "searchad/Connector/restapi/RestApi.h"
-#include "searchad/SignedFake.h"
+#include "support/SignedFake.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakePlatform.h"
 #include "support/TempWorkDir.h"

@@ -1,6 +1,6 @@
 #include "collection/SearchViews.h"
 #include "searchad/Connector/restapi/RestApi.h"
-#include "searchad/SignedFake.h"
+#include "support/SignedFake.h"
 #include "support/FakeHttpServer.h"
 
 #include <QMutex>

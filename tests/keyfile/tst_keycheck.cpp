@@ -1,6 +1,6 @@
 #include "keyfile/KeyCheck.h"
 #include "searchad/Connector/restapi/RestApi.h"
-#include "searchad/SignedFake.h"
+#include "support/SignedFake.h"
 #include "shell/MyWindow.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakePlatform.h"

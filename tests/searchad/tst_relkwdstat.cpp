@@ -1,5 +1,5 @@
 #include "searchad/API/RelKwdStat/RelKwdStat.h"
-#include "searchad/SignedFake.h"
+#include "support/SignedFake.h"
 #include "support/FakeHttpServer.h"
 
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "searchad/Connector/restapi/RestApi.h"
-#include "searchad/SignedFake.h"
+#include "support/SignedFake.h"
 #include "support/FakeHttpServer.h"
 
 #include <QDateTime>
