@@ -2,7 +2,9 @@
 
 namespace blogpost {
 
-// The general words first, then the words of the closing section; list order.
+// The general words first, then the profanity section, then the words of the
+// closing section; list order. The own-post checker tests each distinct text once
+// and reports the texts found in this order.
 const QStringList forbiddenWords = {
     // Medical and cosmetic claims
     QStringLiteral("통증"),
@@ -112,6 +114,10 @@ const QStringList forbiddenWords = {
     QStringLiteral("좆같은"),
     QStringLiteral("좆같애"),
     QStringLiteral("좆팔"),
+// Profanity, sexual slang and words for adult services, sorted; generated
+// from a public list by scripts/update-forbidden-words (source and licence
+// in the file). Texts already among the general words stay where they are.
+#include "blogpost/ForbiddenWordsProfanity.inc"
     // Suicide and poisons (closing section)
     QStringLiteral("자살"),
     QStringLiteral("음독"),

@@ -42,9 +42,9 @@ struct Settings
     // tested as a plain substring of a post address.
     QString blogOldDomainSuffix = QStringLiteral(".blog.me/");
 
-    // MeCab dictionary folder (mecab-ko-dic format). Empty means: the usual
-    // install place of mecab-ko-dic when present, otherwise the dictionary
-    // our build compiles (see noun analyser).
+    // MeCab dictionary folder (mecab-ko-dic format). Empty means: an installed
+    // mecab-ko-dic in its usual places, else the mecab-ko-dic the build fetched,
+    // else the dictionary our build compiles (see resolveMecabDictDir).
     QString mecabDictDir;
 
     // Browser pass: candidate paths of the Chrome/Chromium executable, and

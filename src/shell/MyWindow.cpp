@@ -12,6 +12,7 @@
 #include <QStatusBar>
 #include <QTextCodec>
 
+#include <cstdio>
 #include <stdexcept>
 
 namespace {
@@ -58,7 +59,9 @@ MyWindow::MyWindow(const net::Settings &settings, platform::PlatformServices &pl
     restoreKEYfile();
     keywords.clear();
     restoreKeywordFile();
-    mecab = std::make_unique<blogpost::NounAnalyser>(blogpost::resolveMecabDictDir(m_settings));
+    const blogpost::MecabDictChoice dictionary = blogpost::resolveMecabDictDir(m_settings);
+    mecab = std::make_unique<blogpost::NounAnalyser>(dictionary.dir);
+    std::fprintf(stderr, "%s\n", blogpost::mecabDictLine(dictionary).toLocal8Bit().constData());
     connectSignals();
 }
 

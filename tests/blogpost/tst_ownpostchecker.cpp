@@ -32,6 +32,8 @@ private slots:
     void missingNouns_data();
     void missingNouns();
     void reportLayout();
+    void profanityReported();
+    void builtInListSections();
 
 private:
     std::unique_ptr<blogpost::NounAnalyser> m_mecab;
@@ -95,6 +97,13 @@ void TestOwnPostChecker::forbiddenHitsWithBuiltInList_data()
     QTest::newRow("word and its longer form")
         << QStringLiteral("돈버는 법") << Hits{{"돈버는", 1}, {"돈", 1}};
     QTest::newRow("nothing") << QStringLiteral("캠핑의자 후기") << Hits{};
+    QTest::newRow("profanity section") << QStringLiteral("개새끼 개소리 기레기")
+                                       << Hits{{"개새", 1}, {"개새끼", 1}, {"개소리", 1}, {"기레기", 1}};
+    QTest::newRow("spaced-out spelling") << QStringLiteral("개 새 끼") << Hits{{"개 새 끼", 1}};
+    QTest::newRow("one-character texts kept: no ordinary word holds them")
+        << QStringLiteral("좆같네 앰프 소리 🖕") << Hits{{"좆", 1}, {"🖕", 1}};
+    QTest::newRow("a text with a closing blank needs the blank")
+        << QStringLiteral("시바견과 산책, 시바 진짜") << Hits{{"시바 ", 1}};
 }
 
 void TestOwnPostChecker::forbiddenHitsWithBuiltInList()
@@ -201,6 +210,38 @@ void TestOwnPostChecker::reportLayout()
                           "글자수 : 5 / 공백제외 글자수 : 4\n",
                           "* * * * * * * * * * 금지 단어 * * * * * * * * * *", "없음!!",
                           "\n* * * * * * * * * * 중복 단어 * * * * * * * * * *", "맛집 - 중복 2개"}));
+}
+
+void TestOwnPostChecker::profanityReported()
+{
+    const auto out = blogpost::checkOwnPost(QStringLiteral("개새끼 개소리 기레기"), 15, *m_mecab,
+                                            std::nullopt, blogpost::forbiddenWords);
+    const int from = out.report.indexOf("* * * * * * * * * * 금지 단어 * * * * * * * * * *");
+    const int to = out.report.indexOf("\n* * * * * * * * * * 중복 단어 * * * * * * * * * *");
+    QVERIFY(from >= 0 && to > from);
+    // The general words come first in the list, so "개새" is reported before the
+    // profanity section's texts.
+    QCOMPARE(out.report.mid(from + 1, to - from - 1),
+             (QStringList{"개새 : 1개", "개새끼 : 1개", "개소리 : 1개", "기레기 : 1개"}));
+}
+
+void TestOwnPostChecker::builtInListSections()
+{
+    const QStringList &words = blogpost::forbiddenWords;
+    for (const QString &word : words) {
+        QVERIFY2(!word.isEmpty(), "empty text in the list");
+        QVERIFY2(word == word.normalized(QString::NormalizationForm_C), qPrintable(word));
+    }
+    // The general words, then the generated section (sorted, each text once),
+    // then the four closing words.
+    QVERIFY(words.size() > 98 + 4);
+    QCOMPARE(words.first(), QStringLiteral("통증"));
+    QCOMPARE(words.at(97), QStringLiteral("좆팔"));
+    QCOMPARE(words.mid(words.size() - 4), (QStringList{"자살", "음독", "청산가리", "청산가루"}));
+    const QStringList section = words.mid(98, words.size() - 98 - 4);
+    for (int i = 1; i < section.size(); ++i)
+        QVERIFY2(section.at(i - 1).toUcs4() < section.at(i).toUcs4(),
+                 qPrintable(section.at(i - 1) + " / " + section.at(i)));
 }
 
 QTEST_GUILESS_MAIN(TestOwnPostChecker)

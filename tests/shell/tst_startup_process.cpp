@@ -155,6 +155,7 @@ private:
     std::unique_ptr<FakeHttpServer> m_server;
     std::unique_ptr<QTemporaryDir> m_work;
     std::unique_ptr<QProcess> m_process;
+    QByteArray m_errors; // what the program wrote on standard error
     net::Settings m_fake;
 };
 
@@ -182,6 +183,10 @@ void TestStartupProcess::cleanup()
         m_process->kill();
         m_process->waitForFinished(10000);
     }
+    // The program's standard error is kept for the checks; show it when a case failed.
+    if (m_process && QTest::currentTestFailed())
+        qWarning().noquote() << "program's standard error:\n" + QString::fromLocal8Bit(m_errors);
+    m_errors.clear();
     m_process.reset();
     m_server.reset();
     if (m_x)
@@ -211,7 +216,9 @@ void TestStartupProcess::startProgram(const QStringList &extraArgs, const QStrin
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.insert("ASAN_OPTIONS", "detect_leaks=0");
     m_process->setProcessEnvironment(env);
-    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process->setProcessChannelMode(QProcess::ForwardedOutputChannel);
+    connect(m_process.get(), &QProcess::readyReadStandardError, this,
+            [this] { m_errors += m_process->readAllStandardError(); });
     m_process->start(program.isEmpty() ? QStringLiteral(TESSARO_TESTAPP) : program,
                      settingsArgs() + extraArgs);
     QVERIFY(m_process->waitForStarted(10000));
@@ -298,6 +305,13 @@ void TestStartupProcess::versionDecidesTheFirstWindow()
     QVERIFY(m_process->waitForFinished(30000));
     QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_process->exitCode(), 0);
+
+    // The main window loads the dictionary and says once which one; the update window loads none.
+    m_errors += m_process->readAllStandardError();
+    QCOMPARE(m_errors.count("noun analyser:"), update ? 0 : 1);
+    const QByteArray dictLine = "noun analyser: MeCab dictionary " TESSARO_BINARY_DIR
+                                "/tests/mecab-fixture-dic (set in the settings)";
+    QCOMPARE(m_errors.split('\n').count(dictLine), update ? 0 : 1);
     QVERIFY(!QFile::exists(m_work->filePath("errorReport.txt")));
 }
 
