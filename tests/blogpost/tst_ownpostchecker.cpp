@@ -103,7 +103,10 @@ void TestOwnPostChecker::forbiddenHitsWithBuiltInList_data()
     QTest::newRow("one-character texts kept: no ordinary word holds them")
         << QStringLiteral("좆같네 앰프 소리 🖕") << Hits{{"좆", 1}, {"🖕", 1}};
     QTest::newRow("a text with a closing blank needs the blank")
-        << QStringLiteral("시바견과 산책, 시바 진짜") << Hits{{"시바 ", 1}};
+        << QStringLiteral("로린이, 로린 말고") << Hits{{"로린 ", 1}};
+    QTest::newRow("everyday words of the package left out")
+        << QStringLiteral("뚝배기 불고기, 오크 원목 식탁, 시바 이누와 산책, 문이 삐걱")
+        << Hits{};
 }
 
 void TestOwnPostChecker::forbiddenHitsWithBuiltInList()

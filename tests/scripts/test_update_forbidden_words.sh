@@ -21,13 +21,13 @@ check() { # check DESCRIPTION COMMAND...
 
 # The package: one text in decomposed form (NFD), duplicates, an empty text,
 # one-character texts to keep (좆, the middle-finger emoji) and to leave out
-# (앰, ㅉ), a row reviewed out (노무), a text with a closing blank, and texts
+# (앰, ㅉ), rows reviewed out (노무, 뚝배기), a text with a closing blank, and texts
 # that need escaping in a C++ literal.
 mkdir -p "$tmp/src/package/src"
 /usr/bin/python3 - "$tmp/src/package/src/badwords.ko.config.json" <<'PYTHON'
 import json, sys, unicodedata
 words = ["씨발", unicodedata.normalize("NFD", "개소리"), "개소리", "", "씨발", "좆", "\U0001F595",
-         "앰", "ㅉ", "노무", "시바 ", 'a"b', "c\\d", "기레기"]
+         "앰", "ㅉ", "노무", "뚝배기", "로린 ", 'a"b', "c\\d", "기레기"]
 json.dump({"badWords": words}, open(sys.argv[1], "w", encoding="utf-8"), ensure_ascii=False)
 PYTHON
 printf 'The MIT License (MIT)\n\nCopyright (c) 2015 Someone Example\n\nPermission is hereby granted.\n' \
@@ -55,7 +55,7 @@ QStringLiteral("a\"b"),
 QStringLiteral("c\\d"),
 QStringLiteral("개소리"),
 QStringLiteral("기레기"),
-QStringLiteral("시바 "),
+QStringLiteral("로린 "),
 QStringLiteral("씨발"),
 QStringLiteral("좆"),
 QStringLiteral("🖕"),
