@@ -333,14 +333,14 @@ void TestUpdater::slowDownloadOutlastsTheRequestLimit()
 {
     testsupport::TempWorkDir dir;
     FakeHttpServer server(FakeHttpServer::Tls::Trusted);
-    const QByteArray installer = installerBytes(30000);
+    const QByteArray installer = installerBytes(50000);
     serve(server, installer);
     FakeReply slow = FakeReply::withStatus(200, installer);
     slow.chunkSize = 1000;
-    slow.paceMs = 50; // 1.5 s in all
+    slow.paceMs = 50; // 2.5 s in all
     server.setReply(kInstallerPath, slow);
     net::Settings settings = settingsFor(server);
-    settings.totalTimeoutMs = 500;
+    settings.totalTimeoutMs = 1500; // still room for the signature's request on a busy machine
     settings.downloadLowSpeedBytesPerSecond = 1000;
     settings.downloadLowSpeedSeconds = 1;
     FakePlatform platform;
