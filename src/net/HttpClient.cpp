@@ -1,6 +1,7 @@
 #include "net/HttpClient.h"
 
 #include <QFile>
+#include <QIODevice>
 
 #include <curl/curl.h>
 
@@ -132,8 +133,10 @@ struct Transfer
     bool followRedirects = false;
     std::exception_ptr error; // thrown inside a callback, rethrown after the transfer
 
-    // Download mode.
-    QFile *file = nullptr;
+    // Download mode: the body goes to file, which is opened when the final reply's headers
+    // arrive unless the caller handed it over open; closed at the end only when opened here.
+    QIODevice *file = nullptr;
+    bool closeFile = false;
     const HttpClient::Progress *progress = nullptr;
     bool finalReply = false; // the headers of the reply whose body is kept have arrived
     qint64 total = -1;
@@ -189,7 +192,7 @@ struct Transfer
                 break;
             }
         }
-        if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (!file->isOpen() && !file->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
             fail(HttpError::Kind::File);
             return;
         }
@@ -289,6 +292,7 @@ void setOpt(CURL *h, CURLoption opt, const void *value)
 // One request and its reply, without following redirects.
 void perform(const Settings &settings, const Hop &hop, CURLU *url, bool acceptEncoding, Transfer &t)
 {
+    const bool download = t.file != nullptr;
     EasyPtr easy(curl_easy_init());
     if (!easy)
         throw HttpError(HttpError::Kind::Network, "cannot create a transfer");
@@ -307,7 +311,16 @@ void perform(const Settings &settings, const Hop &hop, CURLU *url, bool acceptEn
     setOpt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     setOpt(h, CURLOPT_SSLVERSION, long(CURL_SSLVERSION_TLSv1_2));
     setOpt(h, CURLOPT_CONNECTTIMEOUT_MS, settings.connectTimeoutMs > 0 ? settings.connectTimeoutMs : 0L);
-    setOpt(h, CURLOPT_TIMEOUT_MS, settings.totalTimeoutMs > 0 ? settings.totalTimeoutMs : 0L);
+    if (!download) {
+        setOpt(h, CURLOPT_TIMEOUT_MS, settings.totalTimeoutMs > 0 ? settings.totalTimeoutMs : 0L);
+    } else {
+        // A large file on a slow line may take any time; only a transfer that stops moving ends.
+        setOpt(h, CURLOPT_TIMEOUT_MS, 0L);
+        if (settings.downloadLowSpeedBytesPerSecond > 0 && settings.downloadLowSpeedSeconds > 0) {
+            setOpt(h, CURLOPT_LOW_SPEED_LIMIT, settings.downloadLowSpeedBytesPerSecond);
+            setOpt(h, CURLOPT_LOW_SPEED_TIME, settings.downloadLowSpeedSeconds);
+        }
+    }
 
     const QByteArray caFile = settings.caFile.toLocal8Bit();
     if (!caFile.isEmpty()) {
@@ -378,7 +391,8 @@ void perform(const Settings &settings, const Hop &hop, CURLU *url, bool acceptEn
         std::rethrow_exception(t.error);
     if (t.file && t.finalReply && t.file->isOpen()) {
         t.reportBlocks(true);
-        t.file->close();
+        if (t.closeFile)
+            t.file->close();
     }
     if (t.aborted() || code == CURLE_ABORTED_BY_CALLBACK)
         throw HttpError(HttpError::Kind::Aborted, "request aborted");
@@ -393,7 +407,7 @@ void perform(const Settings &settings, const Hop &hop, CURLU *url, bool acceptEn
         t.status = status;
 }
 
-HttpReply run(const Settings &settings, const HttpRequest &request, QFile *file,
+HttpReply run(const Settings &settings, const HttpRequest &request, QIODevice *file, bool closeFile,
               const HttpClient::Progress *progress)
 {
     Hop hop{request.method, request.url, request.headers, request.body};
@@ -405,6 +419,7 @@ HttpReply run(const Settings &settings, const HttpRequest &request, QFile *file,
         t.abort = request.abort;
         t.followRedirects = follow;
         t.file = file;
+        t.closeFile = closeFile;
         t.progress = progress;
         perform(settings, hop, url.get(), request.acceptEncoding, t);
 
@@ -479,7 +494,7 @@ HttpClient::HttpClient(Settings settings) : m_settings(std::move(settings)) {}
 
 HttpReply HttpClient::send(const HttpRequest &request) const
 {
-    return run(m_settings, request, nullptr, nullptr);
+    return run(m_settings, request, nullptr, false, nullptr);
 }
 
 HttpReply HttpClient::get(const QByteArray &url, const HeaderList &headers) const
@@ -490,20 +505,38 @@ HttpReply HttpClient::get(const QByteArray &url, const HeaderList &headers) cons
     return send(request);
 }
 
-HttpReply HttpClient::download(const QByteArray &url, const QString &filePath, const Progress &progress,
-                               const HeaderList &headers) const
+namespace {
+
+HttpReply downloadTo(const Settings &settings, const QByteArray &url, QIODevice &file, bool closeFile,
+                     const HttpClient::Progress &progress, const HeaderList &headers)
 {
     HttpRequest request;
     request.url = url;
     request.headers = headers;
     request.acceptEncoding = false; // the file holds the bytes exactly as served
     request.redirects = RedirectPolicy::Follow;
-    QFile file(filePath);
-    HttpReply reply = run(m_settings, request, &file, &progress);
+    HttpReply reply = run(settings, request, &file, closeFile, &progress);
     if (reply.status >= 400)
         throw HttpError(HttpError::Kind::Network,
                         "download failed with status " + std::to_string(reply.status));
     return reply;
+}
+
+} // namespace
+
+HttpReply HttpClient::download(const QByteArray &url, const QString &filePath, const Progress &progress,
+                               const HeaderList &headers) const
+{
+    QFile file(filePath);
+    return downloadTo(m_settings, url, file, true, progress, headers);
+}
+
+HttpReply HttpClient::download(const QByteArray &url, QIODevice &file, const Progress &progress,
+                               const HeaderList &headers) const
+{
+    if (!file.isOpen() || !file.isWritable())
+        throw HttpError(HttpError::Kind::File, "the download target is not open for writing");
+    return downloadTo(m_settings, url, file, false, progress, headers);
 }
 
 void globalInit()

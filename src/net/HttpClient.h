@@ -11,6 +11,8 @@
 #include <functional>
 #include <stdexcept>
 
+class QIODevice;
+
 namespace net {
 
 // Header fields in the order they are sent or were received.
@@ -79,7 +81,12 @@ public:
     using Progress = std::function<void(qint64 blockNumber, qint64 blockSize, qint64 totalSize)>;
     // Writes the body to filePath as it arrives (a cut-off body leaves the partial file and throws).
     // A status of 400 or above throws HttpError(Network) after the file was written.
+    // Redirects are followed. A download has no total time limit: it ends with HttpError(Timeout)
+    // only when it stalls (see Settings::downloadLowSpeedBytesPerSecond).
     HttpReply download(const QByteArray &url, const QString &filePath, const Progress &progress,
+                       const HeaderList &headers = {}) const;
+    // The same into a device the caller has opened for writing; it is left open.
+    HttpReply download(const QByteArray &url, QIODevice &file, const Progress &progress,
                        const HeaderList &headers = {}) const;
 
     const Settings &settings() const { return m_settings; }

@@ -54,9 +54,13 @@ struct Settings
         QStringLiteral("/usr/bin/google-chrome"), QStringLiteral("/usr/bin/google-chrome-stable")};
     QString systemChromedriver = QStringLiteral("/usr/bin/chromedriver");
 
-    // Request time limits, in milliseconds.
+    // Request time limits, in milliseconds. A download (HttpClient::download) has no total
+    // limit: it may take as long as it keeps moving, and ends as stalled when fewer than
+    // downloadLowSpeedBytesPerSecond arrive for downloadLowSpeedSeconds in a row.
     long connectTimeoutMs = 10000;
     long totalTimeoutMs = 30000;
+    long downloadLowSpeedBytesPerSecond = 1024;
+    long downloadLowSpeedSeconds = 30;
 
     // Extra trust and routing for tests only; empty in the shipped program.
     // caFile: a PEM bundle trusted instead of the system store.

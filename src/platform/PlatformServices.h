@@ -12,6 +12,8 @@ struct Settings;
 
 namespace platform {
 
+class ExecutableFile;
+
 // Outcome of placing a chromedriver that matches the installed browser.
 struct DriverInstallResult
 {
@@ -49,7 +51,15 @@ public:
     // Starts a program without waiting for it. Every argument reaches the
     // program exactly as given; no shell is involved. Returns whether the
     // program was started.
+    //
+    // Every program started through this interface begins with the default
+    // signal dispositions, though this process ignores SIGPIPE.
     virtual bool startDetached(const QString &program, const QStringList &arguments) = 0;
+
+    // Starts exactly the sealed file behind `file`, without waiting for it,
+    // whatever stands at its path by now; the program is told its path as
+    // its name. Returns whether it was started.
+    virtual bool startDetachedFile(const ExecutableFile &file, const QStringList &arguments) = 0;
 
     // Opens a folder in the file browser / a link in the default browser,
     // without waiting. Returns whether the opener could be started.

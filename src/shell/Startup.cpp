@@ -51,8 +51,10 @@ int singleInstanceGuard(platform::PlatformServices &platform, const QString &com
 std::optional<QByteArray> fetchVersionReply(const net::Settings &settings)
 {
     try {
-        const net::HttpClient client(settings);
-        return client.get(settings.versionServiceUrl.toUtf8() + "/version/quorvel").body;
+        net::HttpRequest request;
+        request.url = settings.versionServiceUrl.toUtf8() + "/version/quorvel";
+        request.redirects = net::RedirectPolicy::Follow; // https never goes on to http
+        return net::HttpClient(settings).send(request).body;
     } catch (const std::exception &error) {
         std::fprintf(stderr, "version check: no reply (%s); starting without update\n", error.what());
     }

@@ -28,8 +28,9 @@ QString companionCommand();
 // its result), 1 when there is none, the lookup failed or the shell could not be started.
 int singleInstanceGuard(platform::PlatformServices &platform, const QString &companion = companionCommand());
 
-// The version service's reply body, whatever its status; std::nullopt when no reply came
-// (unreachable, refused, certificate not verified, time limit). One line on stderr then.
+// The version service's reply body, whatever its status, after following redirects; std::nullopt
+// when no reply came (unreachable, refused, certificate not verified, time limit, a redirect from
+// https to http or one too many). One line on stderr then.
 std::optional<QByteArray> fetchVersionReply(const net::Settings &settings);
 
 // haveToUpdate for a reply body: 1 when the JSON object's "version" is anything but the exact text

@@ -1,13 +1,12 @@
 #include "shell/Updater.h"
 
 #include "net/HttpClient.h"
+#include "platform/ExecutableFile.h"
 #include "platform/PlatformServices.h"
 #include "shell/InstallerSignature.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProgressBar>
 
 #include <stdexcept>
@@ -34,6 +33,8 @@ Updater::Updater(const net::Settings &settings, platform::PlatformServices &plat
     close();
 }
 
+Updater::~Updater() = default;
+
 QByteArray Updater::installerUrl(const net::Settings &settings)
 {
     return settings.downloadServiceUrl.toUtf8() + "/tessaroTools/setup.exe";
@@ -41,17 +42,24 @@ QByteArray Updater::installerUrl(const net::Settings &settings)
 
 void Updater::Download()
 {
-    // Unlink what an earlier run left (a planted link is removed, not followed).
-    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(kInstallerFile));
-    QFileInfo existing(path);
-    if (existing.exists() || existing.isSymLink())
-        QFile::remove(path);
-
-    const net::HttpClient client(m_settings);
-    client.download(installerUrl(m_settings), path,
-                    [this](qint64 blocknum, qint64 blocksize, qint64 totalsize) {
-                        Handle_Progress(blocknum, blocksize, totalsize);
-                    });
+    // Whatever an earlier run (or anyone else) left at the path is replaced, never written through.
+    m_installer = platform::ExecutableFile::create(
+        QDir::current().absoluteFilePath(QString::fromLatin1(kInstallerFile)));
+    bool replied = false;
+    try {
+        const net::HttpClient client(m_settings);
+        client.download(installerUrl(m_settings), m_installer->writer(),
+                        [this, &replied](qint64 blocknum, qint64 blocksize, qint64 totalsize) {
+                            replied = true;
+                            Handle_Progress(blocknum, blocksize, totalsize);
+                        });
+    } catch (...) {
+        // Without any reply there is nothing to keep; a partial body stays for the next run to replace.
+        if (!replied)
+            m_installer->discard();
+        m_installer.reset();
+        throw;
+    }
 }
 
 void Updater::Handle_Progress(qint64 blocknum, qint64 blocksize, qint64 totalsize)
@@ -65,34 +73,34 @@ void Updater::Handle_Progress(qint64 blocknum, qint64 blocksize, qint64 totalsiz
 
 void Updater::checkAuthenticity()
 {
-    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(kInstallerFile));
+    if (!m_installer)
+        throw shell::InstallerAuthenticityError("installer check: nothing was downloaded");
     try {
-        const net::HttpClient client(m_settings);
-        const net::HttpReply signature = client.get(installerUrl(m_settings) + ".sig");
+        // From here on the file is only read, and only through the descriptor held open.
+        m_installer->seal();
+        net::HttpRequest request;
+        request.url = installerUrl(m_settings) + ".sig";
+        request.redirects = net::RedirectPolicy::Follow; // a mirror serves the signature too
+        const net::HttpReply signature = net::HttpClient(m_settings).send(request);
         if (signature.status != 200)
             throw shell::InstallerAuthenticityError(QStringLiteral("installer check: no signature (HTTP %1)")
                                                         .arg(signature.status)
                                                         .toStdString());
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw shell::InstallerAuthenticityError("installer check: cannot read " + path.toStdString() +
-                                                    ": " + file.errorString().toStdString());
-        const QByteArray content = file.readAll();
-        file.close();
-        shell::verifyInstallerSignature(content, signature.body, m_settings.installerPublicKey);
+        shell::verifyInstallerSignature(m_installer->readAll(), signature.body,
+                                        m_settings.installerPublicKey);
     } catch (...) {
         // An unchecked file must not stay under a runnable name.
-        QFile::remove(path);
+        m_installer->discard();
+        m_installer.reset();
         throw;
     }
 }
 
 void Updater::startInstaller()
 {
-    const QString path = QDir::current().absoluteFilePath(QString::fromLatin1(kInstallerFile));
-    if (!QFile::setPermissions(path,
-                               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner))
-        throw InstallerStartError("installer: cannot make " + path.toStdString() + " executable");
-    if (!m_platform.startDetached(path, {QStringLiteral("/silent")}))
-        throw InstallerStartError("installer: cannot start " + path.toStdString());
+    if (!m_installer || !m_installer->isSealed())
+        throw InstallerStartError("installer: nothing checked to start");
+    if (!m_platform.startDetachedFile(*m_installer, {QStringLiteral("/silent")}))
+        throw InstallerStartError("installer: cannot start " + m_installer->path().toStdString());
+    m_installer.reset(); // the installer runs; the file is no longer held
 }

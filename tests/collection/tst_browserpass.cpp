@@ -67,6 +67,10 @@ public:
         return real->runThroughShellAndWait(c);
     }
     bool startDetached(const QString &p, const QStringList &a) override { return real->startDetached(p, a); }
+    bool startDetachedFile(const platform::ExecutableFile &f, const QStringList &a) override
+    {
+        return real->startDetachedFile(f, a);
+    }
     bool openFolder(const QString &p) override { return real->openFolder(p); }
     bool openUrl(const QString &u) override { return real->openUrl(u); }
     std::optional<QString> chromeExecutable(const net::Settings &s) override

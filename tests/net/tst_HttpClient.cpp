@@ -108,6 +108,9 @@ private slots:
     void downloadThroughRedirect();
     void downloadErrorStatus();
     void downloadUnwritableFile();
+    void downloadIntoOpenDevice();
+    void downloadTimeLimits_data();
+    void downloadTimeLimits();
     void abortStopsTransfer();
     void abortFromProgress();
 };
@@ -733,6 +736,86 @@ void tst_HttpClient::downloadUnwritableFile()
     } catch (const HttpError &e) {
         QCOMPARE(e.kind(), HttpError::Kind::File);
     }
+}
+
+void tst_HttpClient::downloadIntoOpenDevice()
+{
+    TempWorkDir dir;
+    FakeHttpServer server;
+    FakeReply moved = FakeReply::redirect(302, "/files/big");
+    moved.body = "moved";
+    server.setReply("/big", moved);
+    server.setReply("/files/big", FakeReply::withStatus(200, pattern(30000)));
+    QFile file("target.bin");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("head:") == 5); // what the caller wrote before stays in front
+    QList<ProgressCall> calls;
+    HttpClient(fakeSettings(server)).download(server.url("/big"), file, [&](qint64 b, qint64 s, qint64 t) {
+        calls.append({b, s, t});
+    });
+    QVERIFY(file.isOpen()); // the caller's device is left open
+    file.close();
+    QCOMPARE(calls.size(), 5);
+    QFile back("target.bin");
+    QVERIFY(back.open(QIODevice::ReadOnly));
+    QCOMPARE(back.readAll(), "head:" + pattern(30000));
+
+    QFile closed("closed.bin");
+    try {
+        HttpClient(fakeSettings(server)).download(server.url("/big"), closed, {});
+        QFAIL("a device that is not open must be refused");
+    } catch (const HttpError &e) {
+        QCOMPARE(e.kind(), HttpError::Kind::File);
+    }
+}
+
+void tst_HttpClient::downloadTimeLimits_data()
+{
+    QTest::addColumn<int>("pieceSize");
+    QTest::addColumn<int>("paceMs");
+    QTest::addColumn<int>("bodyDelayMs");
+    QTest::addColumn<bool>("completes");
+    // 24,000 bytes in 1.2 s: far beyond the total limit of a request, but always moving.
+    QTest::newRow("slow but steady") << 1000 << 50 << 0 << true;
+    QTest::newRow("stalls after the headers") << 1000 << 0 << 20000 << false;
+    // 50 bytes a second stays under the low-speed limit.
+    QTest::newRow("trickle under the low-speed limit") << 10 << 200 << 0 << false;
+}
+
+// Downloads have no total limit; a transfer that stops moving still ends.
+void tst_HttpClient::downloadTimeLimits()
+{
+    QFETCH(int, pieceSize);
+    QFETCH(int, paceMs);
+    QFETCH(int, bodyDelayMs);
+    QFETCH(bool, completes);
+
+    TempWorkDir dir;
+    FakeHttpServer server;
+    FakeReply r = FakeReply::withStatus(200, pattern(24000));
+    r.chunkSize = pieceSize;
+    r.paceMs = paceMs;
+    r.bodyDelayMs = bodyDelayMs;
+    server.setReply("/file", r);
+    net::Settings settings = fakeSettings(server);
+    settings.totalTimeoutMs = 300;
+    settings.downloadLowSpeedBytesPerSecond = 1000;
+    settings.downloadLowSpeedSeconds = 1;
+
+    try {
+        HttpClient(settings).download(server.url("/file"), "file.bin", {});
+        QVERIFY2(completes, "a stalled download must fail");
+        QFile f("file.bin");
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), r.body);
+    } catch (const HttpError &e) {
+        QVERIFY2(!completes, e.what());
+        QCOMPARE(e.kind(), HttpError::Kind::Timeout);
+    }
+
+    // An ordinary request keeps its total limit.
+    if (completes)
+        QVERIFY_EXCEPTION_THROWN(HttpClient(settings).get(server.url("/file")), HttpError);
 }
 
 void tst_HttpClient::abortStopsTransfer()

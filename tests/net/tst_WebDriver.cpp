@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QtTest>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <chrono>
@@ -124,6 +125,7 @@ private slots:
     void abortedCommand();
     void driverThatDoesNotStart_data();
     void driverThatDoesNotStart();
+    void driverStartsWithDefaultSigpipe();
 
 private:
     FakeHttpServer m_site;
@@ -271,6 +273,30 @@ void tst_WebDriver::driverThatDoesNotStart()
 {
     QFETCH(QString, program);
     QVERIFY_EXCEPTION_THROWN(ChromeDriverProcess process(program, 5000), WebDriverError);
+}
+
+// The program ignores SIGPIPE (globalInit); the driver, and so the browser it starts, does not.
+void tst_WebDriver::driverStartsWithDefaultSigpipe()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString out = dir.filePath("sigign");
+    const QString driver = dir.filePath("driver.sh");
+    QFile script(driver);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ngrep SigIgn /proc/self/status > '" + QFile::encodeName(out) + ".tmp' && mv '" +
+                 QFile::encodeName(out) + ".tmp' '" + QFile::encodeName(out) + "'\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+
+    QVERIFY_EXCEPTION_THROWN(ChromeDriverProcess process(driver, 3000), WebDriverError);
+    QFile report(out);
+    QVERIFY(report.open(QIODevice::ReadOnly));
+    const QByteArray line = report.readAll().trimmed();
+    bool ok = false;
+    const qulonglong ignored = line.mid(int(qstrlen("SigIgn:"))).trimmed().toULongLong(&ok, 16);
+    QVERIFY2(ok && line.startsWith("SigIgn:"), line.constData());
+    QVERIFY2(!(ignored & (1ULL << (SIGPIPE - 1))), line.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_WebDriver)

@@ -1,10 +1,13 @@
 #include "net/Settings.h"
+#include "platform/ExecutableFile.h"
 #include "platform/PlatformServices.h"
 #include "support/FakePlatform.h"
 
 #include <QtTest>
 
+#include <csignal>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -38,6 +41,28 @@ QStringList recordedArguments(const QString &file)
     return arguments;
 }
 
+void writeScript(const QString &path, const QByteArray &body)
+{
+    QFile script(path);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(body);
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
+}
+
+// A shell command that writes `text` to `file`, through a temporary name.
+QByteArray writeCommand(const QString &file, const QByteArray &text)
+{
+    const QByteArray out = QFile::encodeName(file);
+    return text + " > '" + out + ".tmp' && mv '" + out + ".tmp' '" + out + "'";
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<no file>");
+}
+
 class PathPrefix
 {
 public:
@@ -68,6 +93,11 @@ private slots:
     void shellRunWaits();
     void openers_data();
     void openers();
+    void childrenStartWithDefaultSigpipe_data();
+    void childrenStartWithDefaultSigpipe();
+    void executableFileStartsWhatWasWritten();
+    void executableFileNeverWritesThroughWhatWasThere_data();
+    void executableFileNeverWritesThroughWhatWasThere();
     void fakeRecordsCalls();
 
 private:
@@ -202,6 +232,146 @@ void TestProcesses::openers()
     }
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(record), 20000);
     QCOMPARE(recordedArguments(record), QStringList{expected});
+}
+
+void TestProcesses::childrenStartWithDefaultSigpipe_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("program") << QStringLiteral("program");
+    QTest::newRow("shell") << QStringLiteral("shell");
+    QTest::newRow("opener") << QStringLiteral("opener");
+    QTest::newRow("sealed file") << QStringLiteral("file");
+}
+
+// The program ignores SIGPIPE for itself; whatever it starts reports that
+// signal as not ignored.
+void TestProcesses::childrenStartWithDefaultSigpipe()
+{
+    QFETCH(QString, way);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    const QString dir = QDir(m_dir->path()).canonicalPath();
+    const QString out = dir + QStringLiteral("/sigign.out");
+    const QByteArray report = writeCommand(out, "grep SigIgn /proc/self/status");
+    const QByteArray script = "#!/bin/sh\n" + report + "\n";
+
+    if (way == QLatin1String("program")) {
+        writeScript(dir + QStringLiteral("/report.sh"), script);
+        QVERIFY(m_services->startDetached(dir + QStringLiteral("/report.sh"), {}));
+    } else if (way == QLatin1String("shell")) {
+        QCOMPARE(m_services->runThroughShellAndWait(QString::fromLocal8Bit(report)), std::optional<int>(0));
+    } else if (way == QLatin1String("opener")) {
+        QVERIFY(QDir().mkpath(dir + QStringLiteral("/bin")));
+        writeScript(dir + QStringLiteral("/bin/xdg-open"), script);
+        PathPrefix path(dir + QStringLiteral("/bin"));
+        QVERIFY(m_services->openUrl(QStringLiteral("https://x.invalid/")));
+    } else {
+        const std::unique_ptr<platform::ExecutableFile> file =
+            platform::ExecutableFile::create(dir + QStringLiteral("/setup.exe"));
+        QVERIFY(file->writer().write(script) == script.size());
+        file->seal();
+        QVERIFY(m_services->startDetachedFile(*file, {QStringLiteral("/silent")}));
+    }
+
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
+    const QByteArray line = readFile(out).trimmed(); // "SigIgn:\t0000000000001000"
+    QVERIFY2(line.startsWith("SigIgn:"), line.constData());
+    bool ok = false;
+    const qulonglong ignored = line.mid(7).trimmed().toULongLong(&ok, 16);
+    QVERIFY2(ok, line.constData());
+    QVERIFY2(!(ignored & (1ULL << (SIGPIPE - 1))), line.constData());
+}
+
+// The sealed file runs, not what was put at its path after it was written;
+// the program gets the path as its name and the arguments as given.
+void TestProcesses::executableFileStartsWhatWasWritten()
+{
+    const QString dir = QDir(m_dir->path()).canonicalPath();
+    const QString path = dir + QStringLiteral("/setup.exe");
+    const QString out = dir + QStringLiteral("/ran.out");
+    const QByteArray written =
+        "#!/bin/sh\n" + writeCommand(out, "{ printf 'written|'; printf '%s|' \"$@\"; }") + "\n";
+
+    const std::unique_ptr<platform::ExecutableFile> file = platform::ExecutableFile::create(path);
+    QCOMPARE(file->path(), path);
+    QVERIFY(!m_services->startDetachedFile(*file, {})); // not sealed yet
+    QVERIFY(file->writer().write(written) == written.size());
+    file->seal();
+
+    writeScript(dir + QStringLiteral("/other"), "#!/bin/sh\n" + writeCommand(out, "printf 'swapped'") + "\n");
+    QVERIFY(::rename(QFile::encodeName(dir + QStringLiteral("/other")).constData(),
+                     QFile::encodeName(path).constData()) == 0);
+
+    QCOMPARE(file->readAll(), written);
+    QVERIFY(m_services->startDetachedFile(*file, {QStringLiteral("/silent"), QStringLiteral("two words")}));
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(out), 20000);
+    QCOMPARE(readFile(out), QByteArray("written|/silent|two words|"));
+
+    // discard() leaves a file that is not its own.
+    file->discard();
+    QVERIFY(QFile::exists(path));
+    const std::unique_ptr<platform::ExecutableFile> own = platform::ExecutableFile::create(path);
+    own->seal();
+    own->discard();
+    QVERIFY(!QFileInfo(path).exists() && !QFileInfo(path).isSymLink());
+}
+
+void TestProcesses::executableFileNeverWritesThroughWhatWasThere_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::newRow("nothing") << QStringLiteral("nothing");
+    QTest::newRow("an older file") << QStringLiteral("file");
+    QTest::newRow("link to another file") << QStringLiteral("link");
+    QTest::newRow("link to nothing yet") << QStringLiteral("dangling");
+    QTest::newRow("second name of another file") << QStringLiteral("hardlink");
+    QTest::newRow("a folder") << QStringLiteral("folder");
+}
+
+void TestProcesses::executableFileNeverWritesThroughWhatWasThere()
+{
+    QFETCH(QString, before);
+
+    const QString dir = QDir(m_dir->path()).canonicalPath();
+    const QString path = dir + QStringLiteral("/setup.exe");
+    const QString victim = dir + QStringLiteral("/victim");
+    const QString absent = dir + QStringLiteral("/absent");
+    {
+        QFile file(victim);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    const QByteArray nativePath = QFile::encodeName(path);
+    if (before == QLatin1String("file"))
+        writeScript(path, "old and longer than the new content");
+    else if (before == QLatin1String("link"))
+        QVERIFY(::symlink(QFile::encodeName(victim).constData(), nativePath.constData()) == 0);
+    else if (before == QLatin1String("dangling"))
+        QVERIFY(::symlink(QFile::encodeName(absent).constData(), nativePath.constData()) == 0);
+    else if (before == QLatin1String("hardlink"))
+        QVERIFY(::link(QFile::encodeName(victim).constData(), nativePath.constData()) == 0);
+    else if (before == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(path));
+
+    if (before == QLatin1String("folder")) {
+        QVERIFY_EXCEPTION_THROWN(platform::ExecutableFile::create(path), platform::ExecutableFileError);
+        QVERIFY(QFileInfo(path).isDir());
+        return;
+    }
+    const std::unique_ptr<platform::ExecutableFile> file = platform::ExecutableFile::create(path);
+    QVERIFY(file->writer().write("new") == 3);
+    file->seal();
+    QCOMPARE(file->readAll(), QByteArray("new"));
+
+    const QFileInfo info(path);
+    QVERIFY(!info.isSymLink());
+    QVERIFY(info.isFile());
+    QCOMPARE(readFile(path), QByteArray("new"));
+    QCOMPARE(info.permissions() & (QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                   QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                   QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(readFile(victim), QByteArray("keep"));
+    QVERIFY(!QFileInfo::exists(absent));
 }
 
 // The fake answers from its fields and records what it was asked, also when

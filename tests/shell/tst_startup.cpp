@@ -1,8 +1,13 @@
 #include "shell/Startup.h"
 
+#include "net/HttpClient.h"
+#include "support/FakeHttpServer.h"
 #include "support/FakePlatform.h"
 
 #include <QtTest>
+
+using testsupport::FakeHttpServer;
+using testsupport::FakeReply;
 
 class TestStartup : public QObject
 {
@@ -13,6 +18,8 @@ private slots:
     void companionIsLookedUpBesideTheProgram();
     void versionDecision_data();
     void versionDecision();
+    void versionCheckFollowsRedirects_data();
+    void versionCheckFollowsRedirects();
 };
 
 void TestStartup::guard_data()
@@ -104,6 +111,49 @@ void TestStartup::versionDecision()
     QFETCH(QByteArray, body);
     QFETCH(int, haveToUpdate);
     QCOMPARE(shell::haveToUpdate(replied ? std::optional<QByteArray>(body) : std::nullopt), haveToUpdate);
+}
+
+void TestStartup::versionCheckFollowsRedirects_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("to"); // "path", "host" (another name and port), "http"
+    QTest::addColumn<bool>("replied");
+    QTest::newRow("302 to another path") << 302 << "path" << true;
+    QTest::newRow("301 to another host") << 301 << "host" << true;
+    QTest::newRow("307 to another path") << 307 << "path" << true;
+    QTest::newRow("308 to another host") << 308 << "host" << true;
+    QTest::newRow("https to http refused") << 302 << "http" << false;
+}
+
+// A moved version service still names its version; a move from https to http counts as no reply.
+void TestStartup::versionCheckFollowsRedirects()
+{
+    QFETCH(int, status);
+    QFETCH(QString, to);
+    QFETCH(bool, replied);
+
+    net::globalInit();
+    FakeHttpServer service(FakeHttpServer::Tls::Trusted);
+    FakeHttpServer mirror(FakeHttpServer::Tls::Trusted);
+    FakeHttpServer plain;
+    const QByteArray body = R"({"version":"1.22.9"})";
+    service.setReply("/moved/quorvel", FakeReply::json(body));
+    mirror.setReply("/moved/quorvel", FakeReply::json(body));
+    plain.setReply("/moved/quorvel", FakeReply::json(body));
+    const QByteArray location = to == "path"   ? QByteArray("/moved/quorvel")
+                                : to == "host" ? QByteArray("https://www.tessaro.invalid/moved/quorvel")
+                                               : plain.url("/moved/quorvel");
+    service.setReply("/version/quorvel", FakeReply::redirect(status, location));
+    net::Settings settings = testsupport::fakeSettings(service);
+    testsupport::routeHost(settings, "www.tessaro.invalid", mirror);
+
+    const std::optional<QByteArray> reply = shell::fetchVersionReply(settings);
+    QCOMPARE(reply.has_value(), replied);
+    QCOMPARE(shell::haveToUpdate(reply), replied ? 1 : 0);
+    if (replied)
+        QCOMPARE(*reply, body);
+    QCOMPARE(mirror.requestCount(), to == "host" ? 1 : 0);
+    QCOMPARE(plain.requestCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestStartup)

@@ -571,6 +571,8 @@ void FakeHttpServer::Impl::serve(int fd)
             if (reply.framing == FakeReply::Framing::Chunked) {
                 const int step = reply.chunkSize > 0 ? reply.chunkSize : 4096;
                 for (int i = 0; i < reply.body.size(); i += step) {
+                    if (!pause(reply.paceMs))
+                        return;
                     const QByteArray piece = reply.body.mid(i, step);
                     if (cut && i + piece.size() > body.size()) {
                         const QByteArray part = piece.left(body.size() - i);
@@ -584,6 +586,12 @@ void FakeHttpServer::Impl::serve(int fd)
                     return;
                 if (!conn.write("0\r\n\r\n"))
                     return;
+            } else if (reply.paceMs > 0) {
+                const int step = reply.chunkSize > 0 ? reply.chunkSize : 4096;
+                for (int i = 0; i < body.size(); i += step) {
+                    if (!pause(reply.paceMs) || !conn.write(body.mid(i, step)))
+                        return;
+                }
             } else if (!conn.write(body)) {
                 return;
             }

@@ -55,6 +55,9 @@ struct FakeReply
     int delayMs = 0;
     // Wait this long after the headers, before the body.
     int bodyDelayMs = 0;
+    // > 0: the body goes out in pieces of chunkSize bytes with this pause before each one
+    // (a slow but steady sender); with any framing.
+    int paceMs = 0;
 
     static FakeReply text(const QByteArray &body,
                           const QByteArray &contentType = "text/plain; charset=utf-8");

@@ -5,6 +5,7 @@
 // the worker has finished, or through the copying getters.
 
 #include "platform/ChromeVersion.h"
+#include "platform/ExecutableFile.h"
 #include "platform/PlatformServices.h"
 
 #include <QMutex>
@@ -23,6 +24,8 @@ public:
     {
         QString program;
         QStringList arguments;
+        // For startDetachedFile: the content of the very file that would run, read from it.
+        QByteArray content;
     };
 
     // --- Answers (set before use) ---------------------------------------
@@ -100,7 +103,14 @@ public:
     bool startDetached(const QString &program, const QStringList &arguments) override
     {
         QMutexLocker lock(&m_mutex);
-        m_started.append({program, arguments});
+        m_started.append({program, arguments, {}});
+        return startDetachedResult;
+    }
+
+    bool startDetachedFile(const platform::ExecutableFile &file, const QStringList &arguments) override
+    {
+        QMutexLocker lock(&m_mutex);
+        m_started.append({file.path(), arguments, file.readAll()});
         return startDetachedResult;
     }
 

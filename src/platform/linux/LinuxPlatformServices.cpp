@@ -2,6 +2,7 @@
 
 #include "net/Settings.h"
 #include "platform/ChromeVersion.h"
+#include "platform/ExecutableFile.h"
 #include "platform/linux/X11WindowTitles.h"
 
 #include <QDir>
@@ -13,11 +14,16 @@
 #include <QUrl>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
 
 extern char **environ;
 
@@ -102,11 +108,97 @@ QString copyExecutable(const QString &source, const QString &target)
     return QString();
 }
 
+// This process ignores SIGPIPE (a write to a closed connection must give an
+// error, not end it), and an ignored signal stays ignored across exec. A child
+// gets the default back, and an empty signal mask. Only async-signal-safe calls.
+void restoreChildSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGPIPE, &action, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+}
+
+// Starts a program in a session of its own, as a grandchild that init adopts, so
+// nothing waits for it and no zombie stays behind. It runs `executable`, or the
+// open file `fd` when that is not -1; argv[0] is the first of `arguments`.
+// Returns once the program runs (its exec succeeded) or has failed to start.
+bool spawnDetached(const QByteArray &executable, const QList<QByteArray> &arguments, int fd = -1)
+{
+    // Everything the children need is made before fork: they may not allocate.
+    std::vector<QByteArray> storage(arguments.begin(), arguments.end());
+    std::vector<char *> argv;
+    for (QByteArray &argument : storage)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    // Closed on exec: the parent reads end-of-file once the program runs, or an errno before.
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(report[0]);
+        ::close(report[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(report[0]);
+        ::setsid();
+        const pid_t grandchild = ::fork();
+        if (grandchild == 0) {
+            restoreChildSignals();
+            if (fd >= 0) {
+                // Kept open across exec: a script's interpreter reads it through /dev/fd.
+                ::fcntl(fd, F_SETFD, 0);
+                ::fexecve(fd, argv.data(), environ);
+            } else {
+                ::execve(executable.constData(), argv.data(), environ);
+            }
+            const int error = errno;
+            (void)!::write(report[1], &error, sizeof error);
+            ::_exit(127);
+        }
+        if (grandchild < 0) {
+            const int error = errno;
+            (void)!::write(report[1], &error, sizeof error);
+        }
+        ::_exit(0);
+    }
+
+    ::close(report[1]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t n;
+    do {
+        n = ::read(report[0], &error, sizeof error);
+    } while (n < 0 && errno == EINTR);
+    ::close(report[0]);
+    return n == 0;
+}
+
+// A program by path, or by bare name on PATH.
+bool startProgram(const QString &program, const QStringList &arguments)
+{
+    const std::optional<QString> executable = resolveExecutable(program);
+    if (!executable)
+        return false;
+    QList<QByteArray> argv{QFile::encodeName(program)};
+    for (const QString &argument : arguments)
+        argv.append(QFile::encodeName(argument));
+    return spawnDetached(QFile::encodeName(*executable), argv);
+}
+
 // xdg-open takes one file or link; it goes through an argument list, so
 // nothing in it reaches a shell.
 bool startOpener(const QString &target)
 {
-    return QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+    return startProgram(QStringLiteral("xdg-open"), {target});
 }
 
 } // namespace
@@ -125,8 +217,21 @@ std::optional<int> LinuxPlatformServices::runThroughShellAndWait(const QString &
     QByteArray option("-c");
     QByteArray text = command.toLocal8Bit();
     char *argv[] = {name.data(), option.data(), text.data(), nullptr};
+    // The shell starts with SIGPIPE at its default and nothing blocked (see restoreChildSignals).
+    posix_spawnattr_t attributes;
+    if (posix_spawnattr_init(&attributes) != 0)
+        return std::nullopt;
+    sigset_t restored, none;
+    sigemptyset(&restored);
+    sigaddset(&restored, SIGPIPE);
+    sigemptyset(&none);
+    posix_spawnattr_setsigdefault(&attributes, &restored);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    if (posix_spawn(&pid, shell.constData(), nullptr, nullptr, argv, environ) != 0)
+    const int spawned = posix_spawn(&pid, shell.constData(), nullptr, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
         return std::nullopt;
 
     int status = 0;
@@ -145,7 +250,17 @@ std::optional<int> LinuxPlatformServices::runThroughShellAndWait(const QString &
 
 bool LinuxPlatformServices::startDetached(const QString &program, const QStringList &arguments)
 {
-    return QProcess::startDetached(program, arguments);
+    return startProgram(program, arguments);
+}
+
+bool LinuxPlatformServices::startDetachedFile(const ExecutableFile &file, const QStringList &arguments)
+{
+    if (!file.isSealed())
+        return false;
+    QList<QByteArray> argv{QFile::encodeName(file.path())};
+    for (const QString &argument : arguments)
+        argv.append(QFile::encodeName(argument));
+    return spawnDetached(QByteArray(), argv, file.handle());
 }
 
 bool LinuxPlatformServices::openFolder(const QString &path)

@@ -13,6 +13,7 @@ public:
     std::optional<QStringList> visibleTopLevelWindowTitles() override;
     std::optional<int> runThroughShellAndWait(const QString &command) override;
     bool startDetached(const QString &program, const QStringList &arguments) override;
+    bool startDetachedFile(const ExecutableFile &file, const QStringList &arguments) override;
     bool openFolder(const QString &path) override;
     bool openUrl(const QString &url) override;
     std::optional<QString> chromeExecutable(const net::Settings &settings) override;
