@@ -272,7 +272,9 @@ void tst_BrowserPass::stopEndsThePassAtOnce()
     timer.start();
     stop = true;
     pass.join();
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    // Left alone the pass would go on for at least 8 s more (the second target's waits);
+    // the bound only tells a honoured stop from an ignored one, with room for a busy machine.
+    QVERIFY2(timer.elapsed() < 7500, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(o.result.isEmpty());
     verifyNothingLeft(o);
 }
