@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace blogpost {
@@ -73,6 +75,93 @@ bool endsSentence(char32_t c)
     default:
         return false;
     }
+}
+
+// The dictionary words that start at each position of a text, looked up the
+// way the tagger looks them up (Model::lookup). What a lookup finds depends
+// only on the bytes it is given, so the answers are kept by those bytes: a run
+// of one repeated character or syllable, the usual pasted junk, costs one
+// lookup instead of one per position.
+class WordFinder
+{
+public:
+    struct Found
+    {
+        int reach;     // bytes from the position to the end of its longest dictionary word; 0: none
+        int charClass; // MeCab's class of the character at the position; -1: unknown
+    };
+
+    WordFinder(const MeCab::Model &model, const QByteArray &utf8) : m_model(model), m_utf8(utf8) {}
+
+    Found at(int q)
+    {
+        const int n = int(m_utf8.size());
+        const std::string_view key(m_utf8.constData() + q, size_t(std::min(n - q, longestWordBytes)));
+        if (const auto it = m_known.find(key); it != m_known.end())
+            return it->second;
+        if (!m_lattice)
+            m_lattice.reset(m_model.createLattice());
+        Found found{0, -1};
+        if (m_lattice) {
+            const MeCab::Node *first = m_model.lookup(key.data(), key.data() + key.size(), m_lattice.get());
+            if (first)
+                found.charClass = first->char_type;
+            for (const MeCab::Node *node = first; node; node = node->bnext) {
+                if (node->stat == MECAB_NOR_NODE)
+                    found.reach = std::max(found.reach, int(node->rlength));
+            }
+            m_lattice->clear();
+        }
+        if (m_known.size() > 16384)
+            m_known.clear();
+        m_known.emplace(key, found);
+        return found;
+    }
+
+private:
+    const MeCab::Model &m_model;
+    const QByteArray &m_utf8;
+    std::unique_ptr<MeCab::Lattice> m_lattice;
+    std::unordered_map<std::string_view, Found> m_known;
+};
+
+// A cut in the run without blanks that starts at runStart and goes on at least
+// to limit: a character boundary p, runStart < p <= limit, within `window`
+// bytes of limit. A position is covered when a dictionary word found from an
+// earlier position reaches past it. The latest uncovered position where the
+// character class changes is taken, since MeCab's unknown words end there too;
+// else the latest uncovered one; else limit: in a run where every position of
+// the window lies inside some word no cut leaves the words whole, and such a
+// run is no text anyone wrote. A window at least as wide as the longest word
+// always holds the gap between two words that follow each other.
+int cutInRun(WordFinder &words, const QByteArray &utf8, int runStart, int limit, int window)
+{
+    const char *s = utf8.constData();
+    const int n = int(utf8.size());
+    const int lo = std::max(runStart, limit - window);
+    int q = std::max(runStart, lo - longestWordBytes);
+    while (q < limit && (static_cast<unsigned char>(s[q]) & 0xC0) == 0x80)
+        ++q;
+
+    int reach = q; // the furthest end of a dictionary word starting before q
+    int latest = -1;
+    int latestClassChange = -1;
+    int previousClass = -1;
+    for (; q <= limit && q < n; q += decodeAt(s, n, q).length) {
+        const WordFinder::Found found = words.at(q);
+        if (q > lo && reach <= q) {
+            latest = q;
+            if (found.charClass != previousClass)
+                latestClassChange = q;
+        }
+        reach = std::max(reach, q + found.reach);
+        previousClass = found.charClass;
+    }
+    if (latestClassChange > 0)
+        return latestClassChange;
+    if (latest > 0)
+        return latest;
+    return limit;
 }
 
 } // namespace
@@ -148,6 +237,8 @@ std::vector<NounAnalyser::Span> NounAnalyser::cut(const QByteArray &utf8) const
     int lastSentence = -1;
     int lastBlank = -1;
     char32_t previous = 0;
+    WordFinder words(*m_model, utf8);
+    const int window = m_bounds.runBytes / 2;
 
     auto close = [&](int at) {
         spans.push_back({start, at});
@@ -177,13 +268,14 @@ std::vector<NounAnalyser::Span> NounAnalyser::cut(const QByteArray &utf8) const
             continue;
         }
         if (i + ch.length - runStart > m_bounds.runBytes)
-            close(cutInRun(utf8, runStart, i));
+            close(cutInRun(words, utf8, runStart, i, window));
         if (i + ch.length - start > m_bounds.pieceBytes) {
-            int at = lastLine > start                    ? lastLine
-                     : lastSentence > start              ? lastSentence
-                     : lastBlank > start                 ? lastBlank
-                     : i - std::max(start, runStart) > 0 ? cutInRun(utf8, std::max(start, runStart), i)
-                                                         : -1;
+            int at = lastLine > start       ? lastLine
+                     : lastSentence > start ? lastSentence
+                     : lastBlank > start    ? lastBlank
+                     : i - std::max(start, runStart) > 0
+                         ? cutInRun(words, utf8, std::max(start, runStart), i, window)
+                         : -1;
             if (at > start)
                 close(at);
         }
@@ -193,52 +285,6 @@ std::vector<NounAnalyser::Span> NounAnalyser::cut(const QByteArray &utf8) const
     if (start < n)
         spans.push_back({start, n});
     return spans;
-}
-
-// A cut in the run without blanks [runStart, limit...) at a character boundary
-// p, runStart < p <= limit, close to limit. A position is covered when a
-// dictionary word found from an earlier position (Model::lookup, as the tagger
-// itself looks words up) reaches past it. The latest uncovered position where
-// the character class changes is taken, since MeCab's unknown words end there
-// too; else the latest uncovered one; else limit: in a run where every position
-// lies inside some word no cut leaves the words whole, and such a run is no
-// text anyone wrote.
-int NounAnalyser::cutInRun(const QByteArray &utf8, int runStart, int limit) const
-{
-    const char *s = utf8.constData();
-    const int n = int(utf8.size());
-    const int lo = std::max(runStart, limit - m_bounds.runBytes / 4);
-    int q = std::max(runStart, lo - longestWordBytes);
-    while (q < limit && (static_cast<unsigned char>(s[q]) & 0xC0) == 0x80)
-        ++q;
-
-    std::unique_ptr<MeCab::Lattice> lattice(m_model->createLattice());
-    int reach = q; // the furthest end of a dictionary word starting before q
-    int latest = -1;
-    int latestClassChange = -1;
-    int previousClass = -1;
-    while (q <= limit && q < n) {
-        const MeCab::Node *first =
-            m_model->lookup(s + q, s + std::min(n, q + longestWordBytes), lattice.get());
-        const int charClass = first ? first->char_type : -1;
-        if (q > lo && reach <= q) {
-            latest = q;
-            if (charClass != previousClass)
-                latestClassChange = q;
-        }
-        for (const MeCab::Node *node = first; node; node = node->bnext) {
-            if (node->stat == MECAB_NOR_NODE)
-                reach = std::max(reach, q + int(node->rlength));
-        }
-        lattice->clear();
-        previousClass = charClass;
-        q += decodeAt(s, n, q).length;
-    }
-    if (latestClassChange > 0)
-        return latestClassChange;
-    if (latest > 0)
-        return latest;
-    return limit;
 }
 
 QStringList NounAnalyser::pieces(const QString &text) const

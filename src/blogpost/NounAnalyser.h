@@ -92,7 +92,6 @@ private:
         int end;
     };
     std::vector<Span> cut(const QByteArray &utf8) const;
-    int cutInRun(const QByteArray &utf8, int runStart, int limit) const;
     bool isBlank(char32_t c) const;
 
     QString m_dictDir;
