@@ -30,17 +30,20 @@ public:
 // How large the pieces are that a text is analysed in, in UTF-8 bytes.
 struct PieceBounds
 {
-    // The longest piece. MeCab adds up the costs along the best path in a signed
-    // 32-bit total and gives up with "too long sentence." when it passes 2^31 - 1.
-    // Every morpheme on the path covers at least one byte and adds at most a word
-    // cost and a connection cost (two 16-bit numbers, at most 65,534 together), so
-    // a piece of up to 32,766 bytes can never reach that total.
+    // The longest piece. MeCab looks for the cheapest path through a sentence
+    // with 2^31 - 1 as the cost to beat, and gives up with "too long sentence."
+    // when every path costs more. Each morpheme on a path covers at least one
+    // byte and adds a word cost and a connection cost, 16-bit numbers of at most
+    // 65,534 together, so no path through a piece of fewer than 32,768 bytes
+    // (and its sentence end) can cost that much.
     int pieceBytes = 16 * 1024;
     // The longest stretch without a blank. MeCab groups the unknown characters of
     // one class from every position where a morpheme may start to the end of the
     // run, which takes time growing with the square of the run's length; a longer
-    // stretch is cut where no dictionary word spans the cut. Real words, even long
-    // compounds and addresses, stay far below this.
+    // stretch is cut where no dictionary word spans the cut, in the last half of
+    // the bound, which is wider than the longest dictionary word, so the gap
+    // between two words is always within reach. Real words stay far below this;
+    // what is longer is a pasted run, a long link or a list of tags.
     int runBytes = 512;
 };
 
@@ -72,7 +75,7 @@ public:
     virtual QStringList nouns(const QString &text) const;
 
     // The text cut into the pieces nouns() analyses one by one; joined they give
-    // the text again (as UTF-8 holds it: an unpaired surrogate becomes U+FFFD).
+    // the text again (as its UTF-8 form holds it: an unpaired surrogate is "?").
     // A piece ends at a blank (a character MeCab skips between morphemes, which
     // no morpheme spans), preferably at a line break, else after the end of a
     // sentence, else at the last blank that keeps it within the bound. A

@@ -257,7 +257,7 @@ void TestNounAnalyser::piecesKeepTheText()
         const QByteArray bytes = piece.toUtf8();
         QVERIFY2(!bytes.isEmpty(), "empty piece");
         QVERIFY2(bytes.size() <= bounds.pieceBytes, bytes.constData());
-        QVERIFY2(!piece.contains(QChar(0xFFFD)) || text.contains(QChar(0xD800)), "cut inside a character");
+        QVERIFY2(!piece.contains(QChar(0xFFFD)), "cut inside a character");
         for (const QString &stretch : piece.split(QRegularExpression(QStringLiteral("\\s"))))
             QVERIFY2(stretch.toUtf8().size() <= bounds.runBytes, qPrintable(stretch));
     }
