@@ -1,7 +1,11 @@
 // Noun analysis with the built-in dictionary: 100 KB of Korean blog-like text
 // counted as a top-blog search does for each post, then ordinary text and runs
-// of one character at several sizes, to show that the time grows linearly.
+// of one character at several sizes, to show that the time grows linearly, and
+// the whole own-post check of two pasted texts that once ended the program or
+// froze it.
+#include "blogpost/ForbiddenWords.h"
 #include "blogpost/NounAnalyser.h"
+#include "blogpost/OwnPostChecker.h"
 
 #include <QHash>
 #include <QString>
@@ -110,6 +114,20 @@ BENCHMARK_CAPTURE(BM_OneCharacterRun, latin_letter, "a")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_OneCharacterRun, digit, "1")->Apply(sizes);
 BENCHMARK_CAPTURE(BM_OneCharacterRun, hangul_syllable, "힣")->Apply(sizes);
 BENCHMARK(BM_SyllableAndBlank)->Apply(sizes);
+
+// The whole check, forbidden words included, as the check button runs it.
+void BM_OwnPostCheck(benchmark::State &state, const char *unit, int times)
+{
+    const QString post = QString::fromUtf8(unit).repeated(times);
+    for (auto _ : state) {
+        const blogpost::OwnPostReport report =
+            blogpost::checkOwnPost(post, 15, analyser(), std::nullopt, blogpost::forbiddenWords);
+        benchmark::DoNotOptimize(report);
+    }
+    state.counters["characters"] = double(post.size());
+}
+BENCHMARK_CAPTURE(BM_OwnPostCheck, syllable_and_blank_x300000, "힣 ", 300000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OwnPostCheck, letter_x200000, "a", 200000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
