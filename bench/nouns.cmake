@@ -1,4 +1,5 @@
-# Noun counting over 100 KB of Korean text with the built-in dictionary.
+# Noun analysis with the built-in dictionary: 100 KB of Korean text, then ordinary text and
+# runs of one character at 256 KB, 512 KB and 1 MB, and the own-post check of two huge pasted texts.
 # Include from bench/CMakeLists.txt: include(${CMAKE_CURRENT_SOURCE_DIR}/nouns.cmake)
 if(NOT TARGET benchmark::benchmark)
   find_package(benchmark REQUIRED)

@@ -14,9 +14,13 @@ inline const QString unknown = QStringLiteral("알수없음");
 inline const QString searchDone =
     QStringLiteral("수집 완료! 수집기준은 VIEW탭에서 블로그만을 순위대로 선별하였습니다");
 inline const QString searchNetworkError = QStringLiteral("네트워크 중 에러 발생, 잠시 후 다시 시도해주세요");
-// Our own: follows searchDone when some found posts could not be read; the number comes between.
-inline const QString unreadPostsHead = QStringLiteral(" (읽지 못한 글 ");
-inline const QString unreadPostsTail = QStringLiteral("개는 제외되었습니다)");
+// Our own: follow searchDone when some found posts were left out, as
+// " (읽지 못한 글 2개, 분석하지 못한 글 1개는 제외되었습니다)", either part alone when the other is 0.
+inline const QString skippedPostsHead = QStringLiteral(" (");
+inline const QString unreadPosts = QStringLiteral("읽지 못한 글 ");
+inline const QString unanalysedPosts = QStringLiteral("분석하지 못한 글 ");
+inline const QString skippedPostsJoin = QStringLiteral("개, ");
+inline const QString skippedPostsTail = QStringLiteral("개는 제외되었습니다)");
 inline const QString headerTitle = QStringLiteral("글제목");
 inline const QString headerAddress = QStringLiteral("블로그주소");
 inline const QString headerNoun = QStringLiteral("사용된단어");
@@ -34,6 +38,9 @@ inline const QString analysisComplete = QStringLiteral("* * * 분석이 완료�
 inline const QString requestFailed =
     QStringLiteral("페이지를 불러오지 못해 분석을 멈췄습니다. 잠시 후 다시 시도해주세요.");
 inline const QString noBlogId = QStringLiteral("블로그 아이디를 찾지 못해 블로그 분석을 멈췄습니다.");
+// Our own progress line when the analyser could not read the post's text.
+inline const QString postNotAnalysed =
+    QStringLiteral("본문을 분석하지 못해 사용된 단어를 표시하지 못했습니다.");
 // The history page's comment before the opening-date cells.
 inline const QString firstCreatedComment = QStringLiteral(" 최초생성 ");
 // Texts removed from page values.
@@ -51,6 +58,9 @@ inline const QString noneFound = QStringLiteral("없음!!");
 inline const QString repeatedBanner = QStringLiteral("\n* * * * * * * * * * 중복 단어 * * * * * * * * * *");
 inline const QString repeatedMiddle = QStringLiteral(" - 중복 ");
 inline const QString countUnit = QStringLiteral("개");
+// Our own report line, under the repeated-noun banner, when the analyser could not read the post.
+inline const QString ownPostNotAnalysed =
+    QStringLiteral("글을 분석하지 못해 중복 단어를 확인하지 못했습니다.");
 inline const QString searchFirst =
     QStringLiteral("일단 키워드 검색부터 해야 사용되지 않은 단어 리스트를 확인할 수 있습니다.");
 inline const QString removedPhotoNote = QStringLiteral("대표사진 삭제");

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace MeCab {
 class Model;
@@ -16,6 +19,34 @@ struct Settings;
 
 namespace blogpost {
 
+// MeCab could not analyse a text (or a piece of one). The user is told that the
+// text was not analysed; nothing else about the program is wrong.
+class NounAnalysisError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// How large the pieces are that a text is analysed in, in UTF-8 bytes.
+struct PieceBounds
+{
+    // The longest piece. MeCab looks for the cheapest path through a sentence
+    // with 2^31 - 1 as the cost to beat, and gives up with "too long sentence."
+    // when every path costs more. Each morpheme on a path covers at least one
+    // byte and adds a word cost and a connection cost, 16-bit numbers of at most
+    // 65,534 together, so no path through a piece of fewer than 32,768 bytes
+    // (and its sentence end) can cost that much.
+    int pieceBytes = 16 * 1024;
+    // The longest stretch without a blank. MeCab groups the unknown characters of
+    // one class from every position where a morpheme may start to the end of the
+    // run, which takes time growing with the square of the run's length; a longer
+    // stretch is cut where no dictionary word spans the cut, in the last half of
+    // the bound, which is wider than the longest dictionary word, so the gap
+    // between two words is always within reach. Real words stay far below this;
+    // what is longer is a pasted run, a long link or a list of tags.
+    int runBytes = 512;
+};
+
 // Finds the nouns of Korean text with MeCab and a dictionary in the
 // mecab-ko-dic format.
 //
@@ -23,30 +54,55 @@ namespace blogpost {
 // message naming the folder, when MeCab cannot load it (missing folder, no
 // dicrc, a broken or foreign dictionary). There is no half-made analyser.
 //
-// nouns() is const and keeps no state between calls: each call parses in a
-// lattice of its own, so it may be called from several threads at once. The
-// program calls it from the GUI thread only.
+// nouns() is const and keeps no state between calls: each call parses in
+// lattices of its own, so it may be called from several threads at once. The
+// program calls it from the GUI thread only. It is virtual so that tests can
+// stand in an analyser that fails.
 class NounAnalyser
 {
 public:
-    explicit NounAnalyser(const QString &dictDir);
-    ~NounAnalyser();
+    explicit NounAnalyser(const QString &dictDir, PieceBounds bounds = {});
+    virtual ~NounAnalyser();
     NounAnalyser(const NounAnalyser &) = delete;
     NounAnalyser &operator=(const NounAnalyser &) = delete;
 
     // The surface forms of the morphemes whose part-of-speech tag (the first
     // feature field) begins with "N" (NNG, NNP, NNB, NNBC, NR, NP and combined
     // tags such as "NP+JKS"), one entry per occurrence, in order of occurrence.
-    // An empty text gives an empty list. Throws std::runtime_error when MeCab
-    // fails to parse the text.
-    QStringList nouns(const QString &text) const;
+    // An empty text gives an empty list. The text is analysed in the pieces that
+    // pieces() gives, and their lists are joined in order. Throws
+    // NounAnalysisError when MeCab fails to parse a piece.
+    virtual QStringList nouns(const QString &text) const;
+
+    // The text cut into the pieces nouns() analyses one by one; joined they give
+    // the text again (as its UTF-8 form holds it: an unpaired surrogate is "?").
+    // A piece ends at a blank (a character MeCab skips between morphemes, which
+    // no morpheme spans), preferably at a line break, else after the end of a
+    // sentence, else at the last blank that keeps it within the bound. A
+    // stretch without blanks longer than PieceBounds::runBytes is cut at a
+    // character boundary that no dictionary word spans, preferably where the
+    // character class changes; only where every position is inside some word is
+    // it cut at the bound.
+    QStringList pieces(const QString &text) const;
 
     QString dictDir() const { return m_dictDir; }
+    PieceBounds bounds() const { return m_bounds; }
 
 private:
+    struct Span
+    {
+        int begin;
+        int end;
+    };
+    std::vector<Span> cut(const QByteArray &utf8) const;
+    bool isBlank(char32_t c) const;
+
     QString m_dictDir;
+    PieceBounds m_bounds;
     std::unique_ptr<MeCab::Model> m_model;
     std::unique_ptr<MeCab::Tagger> m_tagger;
+    // The white-space characters this dictionary puts in the class MeCab skips.
+    std::vector<char32_t> m_blanks;
 };
 
 // Where the dictionary the program loads comes from, in the order it is looked for.

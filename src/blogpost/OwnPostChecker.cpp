@@ -73,10 +73,15 @@ OwnPostReport checkOwnPost(const QString &fromText, std::int64_t limitword, cons
 
     const QString cleaned = cleanOwnPost(fromText);
     out.report << texts::repeatedBanner;
-    for (const auto &pair : repeatedNounCounts(cleaned, analyser.nouns(cleaned))) {
-        if (pair.second > limitword)
-            out.report << pair.first + texts::repeatedMiddle + QString::number(pair.second) +
-                              texts::countUnit;
+    try {
+        for (const auto &pair : repeatedNounCounts(cleaned, analyser.nouns(cleaned))) {
+            if (pair.second > limitword)
+                out.report << pair.first + texts::repeatedMiddle + QString::number(pair.second) +
+                                  texts::countUnit;
+        }
+    } catch (const NounAnalysisError &) {
+        // The other parts of the report do not need the analyser and stand.
+        out.report << texts::ownPostNotAnalysed;
     }
 
     if (!totalCounter) {

@@ -184,9 +184,14 @@ PostAnalysis analysePost(const QString &url, const NounAnalyser &analyser, const
 
         const auto body =
             chooseBodyText(pageText, page, canonicalUrl, postAnalysisTypeList(), MarkerTest::BareClassName);
-        for (const auto &pair : nounFrequencyList(analyser, body.value_or(QString())))
-            out.nounLines << pair.first + QStringLiteral(" (") + QString::number(pair.second) +
-                                 QLatin1Char(')');
+        try {
+            for (const auto &pair : nounFrequencyList(analyser, body.value_or(QString())))
+                out.nounLines << pair.first + QStringLiteral(" (") + QString::number(pair.second) +
+                                     QLatin1Char(')');
+        } catch (const NounAnalysisError &) {
+            // The metrics do not need the analyser: the analysis goes on without nouns.
+            out.progress << texts::postNotAnalysed;
+        }
 
         PostLabels labels;
         labels.blogurl = metaContent(page.selectOne(QStringLiteral("meta[property=\"og:url\"]")));

@@ -76,7 +76,9 @@ struct PostAnalysis
 
 // Analyses one post and its blog. Never throws for a dead server or a broken
 // page: a failed request or a post without a blog id ends it with one line of
-// the progress board and leaves the labels alone.
+// the progress board and leaves the labels alone. A body text the analyser
+// cannot read adds a line of its own and leaves the noun view empty; the rest
+// of the analysis goes on.
 PostAnalysis analysePost(const QString &url, const NounAnalyser &analyser, const net::Settings &settings);
 
 // Appends text as plain text in a paragraph of its own (a line feed starts a

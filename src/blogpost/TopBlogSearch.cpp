@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QStringList>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -84,6 +85,19 @@ TotalCounter sumNounLists(const QList<NounFrequencyList> &lists)
     std::stable_sort(totals.begin(), totals.end(),
                      [](const auto &a, const auto &b) { return a.second > b.second; });
     return totals;
+}
+
+QString searchDoneMessage(int unread, int unanalysed)
+{
+    QStringList parts;
+    if (unread > 0)
+        parts << texts::unreadPosts + QString::number(unread);
+    if (unanalysed > 0)
+        parts << texts::unanalysedPosts + QString::number(unanalysed);
+    if (parts.isEmpty())
+        return texts::searchDone;
+    return texts::searchDone + texts::skippedPostsHead + parts.join(texts::skippedPostsJoin) +
+           texts::skippedPostsTail;
 }
 
 void fillFoundPostTable(QTableWidget *table, const QList<FoundPost> &posts, const net::Settings &settings)

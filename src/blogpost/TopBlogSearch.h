@@ -37,6 +37,11 @@ QString shortenedLink(const QString &link, const net::Settings &settings);
 // total, highest first, with a stable sort.
 TotalCounter sumNounLists(const QList<NounFrequencyList> &lists);
 
+// The status text of a completed search: the fixed text, then how many found
+// posts could not be fetched or read (unread) and how many the analyser could
+// not read (unanalysed), each part only when it is not 0.
+QString searchDoneMessage(int unread, int unanalysed);
+
 // Role under which the found-post table keeps each row's full link.
 constexpr int fullLinkRole = Qt::UserRole + 1;
 

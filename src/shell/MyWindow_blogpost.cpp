@@ -46,12 +46,16 @@ void MyWindow::searchKeyword()
     blogpost::fillFoundPostTable(searchedBlog_tableWidget, posts, m_settings);
     nounCollect_tableWidget->setSortingEnabled(true);
 
-    // A post that cannot be fetched or read is left out; the others still count.
+    // A post that cannot be fetched or read, or whose text the analyser cannot read, is left out
+    // and counted; the others still count.
     QList<blogpost::NounFrequencyList> lists;
     int unread = 0;
+    int unanalysed = 0;
     for (const blogpost::FoundPost &post : posts) {
         try {
             lists.append(checkNouns(post.link));
+        } catch (const blogpost::NounAnalysisError &) {
+            ++unanalysed;
         } catch (const std::exception &) {
             ++unread;
         }
@@ -61,9 +65,8 @@ void MyWindow::searchKeyword()
     blogpost::prepareNounTable(nounCollect_tableWidget, totals.size());
     total_counter = totals;
     blogpost::fillNounTable(nounCollect_tableWidget, *total_counter);
-    if (unread > 0)
-        statusBar()->showMessage(texts::searchDone + texts::unreadPostsHead + QString::number(unread) +
-                                 texts::unreadPostsTail);
+    if (unread > 0 || unanalysed > 0)
+        statusBar()->showMessage(blogpost::searchDoneMessage(unread, unanalysed));
 }
 
 void MyWindow::searchedBlogtablewidget_Clicked()

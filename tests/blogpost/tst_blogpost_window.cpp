@@ -7,6 +7,7 @@
 #include "support/TempWorkDir.h"
 #include "text/PercentEncoding.h"
 
+#include "FailingAnalyser.h"
 #include "PortalFake.h"
 
 #include <QHeaderView>
@@ -113,6 +114,8 @@ private slots:
     void headerClickSortsByText();
     void failedSearchKeepsTotals();
     void unreadablePostIsSkipped();
+    void unanalysedPostIsCountedApart_data();
+    void unanalysedPostIsCountedApart();
     void clickOnLinkAnalyses();
     void clickOnTitleOpensBrowser();
 
@@ -122,6 +125,9 @@ private slots:
     void checkRefusesJunkLimit_data();
     void checkRefusesJunkLimit();
     void checkPastedNoBreakSpaces();
+    void checkHugePastedPost_data();
+    void checkHugePastedPost();
+    void checkUnanalysedPost();
 
     // Single post analysis.
     void analysisComplete();
@@ -131,6 +137,7 @@ private slots:
     void analysisRoads();
     void analysisStoppedKeepsLabels_data();
     void analysisStoppedKeepsLabels();
+    void analysisOfUnanalysedBody();
 
 private:
     void routeSearch(const QString &keyword, const QByteArray &page);
@@ -377,6 +384,47 @@ void TestBlogpostWindow::unreadablePostIsSkipped()
                             "글 2개는 제외되었습니다)"));
 }
 
+// Posts whose text the analyser refuses are left out and counted apart from the unread ones.
+void TestBlogpostWindow::unanalysedPostIsCountedApart_data()
+{
+    QTest::addColumn<QStringList>("bodies"); // "cut": a reply cut short
+    QTest::addColumn<Totals>("totals");
+    QTest::addColumn<QString>("status");
+    const QString done =
+        QStringLiteral("수집 완료! 수집기준은 VIEW탭에서 블로그만을 순위대로 선별하였습니다");
+    QTest::newRow("one post not analysed")
+        << QStringList{"사과 친구", "강남 분석불가 강남"} << Totals{{"사과", 1}, {"친구", 1}}
+        << done + QStringLiteral(" (분석하지 못한 글 1개는 제외되었습니다)");
+    QTest::newRow("unread and not analysed")
+        << QStringList{"분석불가", "사과", "cut", "사과 분석불가", "친구 사과"}
+        << Totals{{"사과", 2}, {"친구", 1}}
+        << done + QStringLiteral(" (읽지 못한 글 1개, 분석하지 못한 글 2개는 제외되었습니다)");
+}
+
+void TestBlogpostWindow::unanalysedPostIsCountedApart()
+{
+    QFETCH(QStringList, bodies);
+    QFETCH(Totals, totals);
+    QFETCH(QString, status);
+    QStringList blocks;
+    for (int i = 0; i < bodies.size(); ++i) {
+        const QString link = QStringLiteral("https://blog.naver.com/tessa/%1").arg(i);
+        blocks << block(QStringLiteral("글 %1").arg(i), link);
+        FakeReply reply = FakeReply::html(htmlPage(R"(<div class="inner">)" + bodies.at(i) + "</div>"));
+        if (bodies.at(i) == QLatin1String("cut"))
+            reply.cutAfter = 5;
+        m_fake->route("m.blog.naver.com", QStringLiteral("/tessa/%1").arg(i).toUtf8(), reply);
+    }
+    routeSearch("fail", searchPage(blocks));
+    m_window->mecab = std::make_unique<blogposttest::FailingAnalyser>();
+
+    search("fail");
+
+    QCOMPARE(m_window->searchedBlog_tableWidget->rowCount(), bodies.size());
+    QCOMPARE(*m_window->total_counter, totals);
+    QCOMPARE(m_window->statusBar()->currentMessage(), status);
+}
+
 void TestBlogpostWindow::clickOnLinkAnalyses()
 {
     routeSearch("click", searchPage({block("첫 글", "https://blog.naver.com/tessa/1"),
@@ -489,6 +537,50 @@ void TestBlogpostWindow::checkPastedNoBreakSpaces()
                             "없음!!\n"
                             "\n"
                             "* * * * * * * * * * 중복 단어 * * * * * * * * * *"));
+}
+
+// Pasted texts that the analyser once refused or took minutes over: checked in one go.
+void TestBlogpostWindow::checkHugePastedPost_data()
+{
+    QTest::addColumn<QString>("post");
+    QTest::addColumn<QString>("lengths");
+    QTest::newRow("600,000 characters: a syllable and a blank")
+        << QStringLiteral("힣 ").repeated(300000)
+        << QStringLiteral("글자수 : 600000 / 공백제외 글자수 : 300000");
+    QTest::newRow("200,000 letters without a blank")
+        << QString(200000, QLatin1Char('a')) << QStringLiteral("글자수 : 200000 / 공백제외 글자수 : 200000");
+}
+
+void TestBlogpostWindow::checkHugePastedPost()
+{
+    QFETCH(QString, post);
+    QFETCH(QString, lengths);
+    m_window->mecab =
+        std::make_unique<blogpost::NounAnalyser>(QStringLiteral(TESSARO_BINARY_DIR "/mecab-ko-dic"));
+    m_window->posting->setPlainText(post);
+    QTest::mouseClick(m_window->checkPost_BTN, Qt::LeftButton);
+    QCOMPARE(m_window->prohibitedAndduplicardNouns->toPlainText(),
+             QStringLiteral("* * * * * * * * * * 내글 정보 * * * * * * * * * *\n") + lengths +
+                 QStringLiteral("\n\n* * * * * * * * * * 금지 단어 * * * * * * * * * *\n없음!!\n\n"
+                                "* * * * * * * * * * 중복 단어 * * * * * * * * * *"));
+}
+
+void TestBlogpostWindow::checkUnanalysedPost()
+{
+    m_window->mecab = std::make_unique<blogposttest::FailingAnalyser>();
+    m_window->posting->setPlainText(QStringLiteral("맛집 맛집 분석불가"));
+    m_window->limit_lineEdit->setText(QStringLiteral("1"));
+    QTest::mouseClick(m_window->checkPost_BTN, Qt::LeftButton);
+    QVERIFY(m_alerts.isEmpty());
+    QCOMPARE(m_window->prohibitedAndduplicardNouns->toPlainText(),
+             QStringLiteral("* * * * * * * * * * 내글 정보 * * * * * * * * * *\n"
+                            "글자수 : 10 / 공백제외 글자수 : 8\n"
+                            "\n"
+                            "* * * * * * * * * * 금지 단어 * * * * * * * * * *\n"
+                            "없음!!\n"
+                            "\n"
+                            "* * * * * * * * * * 중복 단어 * * * * * * * * * *\n"
+                            "글을 분석하지 못해 중복 단어를 확인하지 못했습니다."));
 }
 
 void TestBlogpostWindow::analysisComplete()
@@ -741,6 +833,33 @@ void TestBlogpostWindow::analysisStoppedKeepsLabels()
     QCOMPARE(m_window->textBrowser_2->toPlainText(), board);
     QCOMPARE(m_window->usedNounatPost_textBrowser->toPlainText(), nouns);
     QCOMPARE(labelTexts(*m_window), kCompleteLabels);
+}
+
+// A body the analyser refuses: a line on the board, no nouns, and every label still filled.
+void TestBlogpostWindow::analysisOfUnanalysedBody()
+{
+    routeCompleteBlog();
+    QString page = QString::fromUtf8(fixture("post_complete.html"));
+    const QString body = QStringLiteral(R"(<div class="se-main-container">)");
+    QVERIFY(page.contains(body));
+    page.replace(body, body + blogposttest::FailingAnalyser::trigger);
+    m_fake->route("m.blog.naver.com", "/tessa/223", page.toUtf8());
+    m_window->mecab = std::make_unique<blogposttest::FailingAnalyser>();
+    m_window->usedNounatPost_textBrowser->setPlainText("old");
+
+    m_window->postSearch_lineedit->setText(QStringLiteral("https://blog.naver.com/tessa/223"));
+    QTest::mouseClick(m_window->postSearchBTN, Qt::LeftButton);
+
+    QVERIFY(m_alerts.isEmpty());
+    QCOMPARE(m_window->textBrowser_2->toPlainText(),
+             QStringLiteral("https://blog.naver.com/tessa/223 분석\n"
+                            "본문을 분석하지 못해 사용된 단어를 표시하지 못했습니다.\n"
+                            "* * * 분석이 완료되었습니다 * * *"));
+    QVERIFY(m_window->usedNounatPost_textBrowser->toPlainText().isEmpty());
+    QStringList expected = kCompleteLabels;
+    expected[3] =
+        QString::number(kCompleteLabels.at(3).toInt() + blogposttest::FailingAnalyser::trigger.size());
+    QCOMPARE(labelTexts(*m_window), expected);
 }
 
 QTEST_MAIN(TestBlogpostWindow)

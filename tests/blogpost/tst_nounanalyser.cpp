@@ -12,6 +12,30 @@
 #include <stdexcept>
 
 using blogpost::NounAnalyser;
+using blogpost::PieceBounds;
+
+Q_DECLARE_METATYPE(PieceBounds)
+
+namespace {
+
+// A blog post of the usual kind: paragraphs on lines of their own, sentences
+// ending in ".", "!", "?", "~", numbers with units, Latin words, an emoji and tags.
+const QString kBlogPost = QStringLiteral(
+    "주말에 가족들과 함께 제주도 여행을 갔습니다. 3박 4일 일정으로 다녀왔는데 날씨가 정말 좋았어요!\n"
+    "첫날은 공항 근처 맛집에서 점심을 먹고 렌터카를 빌려서 숙소로 이동했습니다. 숙소는 바다가 보이는 "
+    "펜션이었는데 가격도 저렴하고 사장님도 친절하셨어요~\n"
+    "\n"
+    "둘째 날에는 캠핑장에 가서 텐트를 치고 의자를 펼쳐 놓고 커피를 마셨습니다. 아이들이 공원에서 "
+    "자전거를 타는 동안 저는 블로그에 올릴 사진을 찍었어요. 캠핑 의자는 새로 산 제품인데 튼튼하고 "
+    "가벼워서 만족합니다!\n"
+    "셋째 날은 비가 와서 카페에 갔어요. 이 카페는 커피가 정말 맛있고 분위기도 좋아요. 디저트로 "
+    "치즈케이크를 시켰는데 양도 많고 맛도 훌륭했습니다 \U0001F600\n"
+    "마지막 날에는 시장에 들러 기념품과 귤을 샀습니다. 가격은 5만원 정도였고 배송도 빨라서 좋았어요.\n"
+    "다들 어떻게 생각하시나요? 댓글로 알려주세요~ 다음 포스팅에서는 서울 강남 맛집 후기를 "
+    "작성하겠습니다.\n"
+    "#제주도 #여행 #캠핑 #맛집 #카페 Jeju trip 2024\n");
+
+} // namespace
 
 class TestNounAnalyser : public QObject
 {
@@ -31,6 +55,18 @@ private slots:
 
     void fetchedDictionaryFindsNouns_data();
     void fetchedDictionaryFindsNouns();
+
+    void piecesKeepTheText_data();
+    void piecesKeepTheText();
+    void piecesEndAtBlanks_data();
+    void piecesEndAtBlanks();
+    void piecedNounsMatchWholeText_data();
+    void piecedNounsMatchWholeText();
+    void longRunIsCutOutsideWords_data();
+    void longRunIsCutOutsideWords();
+    void hugeTextsAreAnalysed_data();
+    void hugeTextsAreAnalysed();
+    void mecabFailureIsAnAnalysisError();
 
     void resolveDictDir_data();
     void resolveDictDir();
@@ -308,6 +344,164 @@ void TestNounAnalyser::dictLine()
     QFETCH(int, kind);
     QFETCH(QString, line);
     QCOMPARE(blogpost::mecabDictLine({QStringLiteral("/d"), blogpost::MecabDictKind(kind)}), line);
+}
+
+void TestNounAnalyser::piecesKeepTheText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<PieceBounds>("bounds");
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("blog post, small pieces") << kBlogPost << PieceBounds{64, 32};
+    QTest::newRow("blog post, default bounds") << kBlogPost.repeated(20) << PieceBounds{};
+    QTest::newRow("run of emoji (surrogate pairs, 4 bytes each)")
+        << emoji.repeated(100) << PieceBounds{64, 30};
+    QTest::newRow("run of Hangul (3 bytes each)")
+        << QStringLiteral("힣").repeated(300) << PieceBounds{64, 31};
+    QTest::newRow("mixed run") << (QStringLiteral("가a1") + emoji).repeated(60) << PieceBounds{100, 33};
+    QTest::newRow("blanks only") << QStringLiteral(" \n\t").repeated(100) << PieceBounds{64, 32};
+    QTest::newRow("unpaired surrogate")
+        << (QStringLiteral("맛집") + QChar(0xD800) + QStringLiteral("강남")) << PieceBounds{16, 16};
+}
+
+// The pieces put together give the text again; none is longer than the bound,
+// none holds a longer stretch without blanks, and none begins inside a character.
+void TestNounAnalyser::piecesKeepTheText()
+{
+    QFETCH(QString, text);
+    QFETCH(PieceBounds, bounds);
+    const NounAnalyser analyser(QStringLiteral(TESSARO_DEFAULT_DIC), bounds);
+    const QStringList pieces = analyser.pieces(text);
+    QCOMPARE(pieces.join(QString()), QString::fromUtf8(text.toUtf8()));
+    for (const QString &piece : pieces) {
+        const QByteArray bytes = piece.toUtf8();
+        QVERIFY2(!bytes.isEmpty(), "empty piece");
+        QVERIFY2(bytes.size() <= bounds.pieceBytes, bytes.constData());
+        QVERIFY2(!piece.contains(QChar(0xFFFD)), "cut inside a character");
+        for (const QString &stretch : piece.split(QRegularExpression(QStringLiteral("\\s"))))
+            QVERIFY2(stretch.toUtf8().size() <= bounds.runBytes, qPrintable(stretch));
+    }
+}
+
+void TestNounAnalyser::piecesEndAtBlanks_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("pieceBytes");
+    QTest::addColumn<QStringList>("pieces");
+    // "캠핑 " is 7 bytes, "맛집." 7, "강남" 6.
+    QTest::newRow("at the last blank within the bound")
+        << QStringLiteral("캠핑 캠핑 캠핑 캠핑") << 16 << QStringList{"캠핑 캠핑", " 캠핑 캠핑"};
+    QTest::newRow("at a sentence end before later blanks")
+        << QStringLiteral("맛집. 캠핑 캠핑 강남") << 24 << QStringList{"맛집.", " 캠핑 캠핑 강남"};
+    QTest::newRow("at a line break before a sentence end")
+        << QStringLiteral("캠핑\n맛집. 강남 캠핑") << 24 << QStringList{"캠핑", "\n맛집. 강남 캠핑"};
+    QTest::newRow("no-break space is a blank to this dictionary")
+        << QStringLiteral("캠핑\u00A0캠핑\u00A0캠핑") << 16 << QStringList{"캠핑\u00A0캠핑", "\u00A0캠핑"};
+    QTest::newRow("a text within the bound stays whole")
+        << QStringLiteral("캠핑\n맛집. 강남") << 64 << QStringList{"캠핑\n맛집. 강남"};
+}
+
+void TestNounAnalyser::piecesEndAtBlanks()
+{
+    QFETCH(QString, text);
+    QFETCH(int, pieceBytes);
+    QFETCH(QStringList, pieces);
+    const NounAnalyser analyser(QStringLiteral(TESSARO_DEFAULT_DIC), PieceBounds{pieceBytes, 512});
+    QCOMPARE(analyser.pieces(text), pieces);
+}
+
+void TestNounAnalyser::piecedNounsMatchWholeText_data()
+{
+    QTest::addColumn<int>("pieceBytes");
+    for (const int bytes : {48, 100, 256, 1024})
+        QTest::addRow("pieces of %d bytes", bytes) << bytes;
+}
+
+// Ordinary text gives the same nouns in small pieces as in one. (The fixture
+// dictionary has no connection costs, so only the built one can tell.)
+void TestNounAnalyser::piecedNounsMatchWholeText()
+{
+    QFETCH(int, pieceBytes);
+    const NounAnalyser whole(QStringLiteral(TESSARO_DEFAULT_DIC), PieceBounds{1 << 30, 1 << 30});
+    const NounAnalyser pieced(QStringLiteral(TESSARO_DEFAULT_DIC), PieceBounds{pieceBytes, 512});
+    QVERIFY(pieced.pieces(kBlogPost).size() > 1);
+    QCOMPARE(whole.pieces(kBlogPost).size(), 1);
+    const QStringList expected = whole.nouns(kBlogPost);
+    QVERIFY(expected.size() > 40);
+    QCOMPARE(pieced.nouns(kBlogPost), expected);
+}
+
+void TestNounAnalyser::longRunIsCutOutsideWords_data()
+{
+    QTest::addColumn<QString>("dict");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("times");
+    QTest::addColumn<QStringList>("nouns"); // of one word
+    // Words written without blanks: a cut anywhere but between two of them splits one.
+    QTest::newRow("compound nouns, fixture") << QStringLiteral(TESSARO_FIXTURE_DIC)
+                                             << QStringLiteral("캠핑의자") << 150 << QStringList{"캠핑의자"};
+    QTest::newRow("tag list, built dictionary")
+        << QStringLiteral(TESSARO_DEFAULT_DIC) << QStringLiteral("#캠핑#텐트#제주도") << 60
+        << QStringList{"캠핑", "텐트", "제주도"};
+    QTest::newRow("the longest entry of the built dictionary")
+        << QStringLiteral(TESSARO_DEFAULT_DIC)
+        << QStringLiteral(
+               "김수한무거북이와두루미삼천갑자동방삭치치카포사리사리센타워리워리세브리캉무드셀라구름위"
+               "허리케인에담벼락서생원에고양이고양이는바둑이바둑이는돌돌이")
+        << 20
+        << QStringList{
+               "김수한무거북이와두루미삼천갑자동방삭치치카포사리사리센타워리워리세브리캉무드셀라구름위"
+               "허리케인에담벼락서생원에고양이고양이는바둑이바둑이는돌돌이"};
+}
+
+void TestNounAnalyser::longRunIsCutOutsideWords()
+{
+    QFETCH(QString, dict);
+    QFETCH(QString, word);
+    QFETCH(int, times);
+    QFETCH(QStringList, nouns);
+    const QString run = word.repeated(times);
+    const NounAnalyser pieced(dict, PieceBounds{1 << 30, 512});
+    QVERIFY(pieced.pieces(run).size() > 2);
+    QStringList expected;
+    for (int i = 0; i < times; ++i)
+        expected << nouns;
+    QCOMPARE(NounAnalyser(dict, PieceBounds{1 << 30, 1 << 30}).nouns(run), expected);
+    QCOMPARE(pieced.nouns(run), expected);
+}
+
+void TestNounAnalyser::hugeTextsAreAnalysed_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("nounCount");
+    // Before it was analysed in pieces, MeCab refused the first as "too long sentence." and took
+    // tens of seconds over the others.
+    QTest::newRow("300,000 times a syllable and a blank") << QStringLiteral("힣 ").repeated(300000) << 0;
+    QTest::newRow("200,000 letters") << QString(200000, QLatin1Char('a')) << 0;
+    QTest::newRow("50,000 digits") << QString(50000, QLatin1Char('1')) << 0;
+    QTest::newRow("100,000 nouns") << QStringLiteral("캠핑 ").repeated(100000) << 100000;
+}
+
+void TestNounAnalyser::hugeTextsAreAnalysed()
+{
+    QFETCH(QString, text);
+    QFETCH(int, nounCount);
+    static const NounAnalyser analyser(QStringLiteral(TESSARO_DEFAULT_DIC));
+    const QStringList nouns = analyser.nouns(text);
+    QCOMPARE(nouns.size(), nounCount);
+    if (nounCount > 0)
+        QCOMPARE(nouns.count(QStringLiteral("캠핑")), nounCount);
+}
+
+// What MeCab refuses comes out as NounAnalysisError, with MeCab's reason.
+void TestNounAnalyser::mecabFailureIsAnAnalysisError()
+{
+    const NounAnalyser onePiece(QStringLiteral(TESSARO_DEFAULT_DIC), PieceBounds{1 << 30, 1 << 30});
+    try {
+        onePiece.nouns(QStringLiteral("힣 ").repeated(300000));
+        QFAIL("MeCab analysed a text it refuses in one piece");
+    } catch (const blogpost::NounAnalysisError &e) {
+        QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("too long")), e.what());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestNounAnalyser)

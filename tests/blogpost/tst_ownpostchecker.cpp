@@ -2,6 +2,8 @@
 #include "blogpost/NounAnalyser.h"
 #include "blogpost/OwnPostChecker.h"
 
+#include "FailingAnalyser.h"
+
 #include <QSet>
 #include <QtTest>
 
@@ -34,6 +36,7 @@ private slots:
     void reportLayout();
     void profanityReported();
     void builtInListSections();
+    void unanalysedPostIsReported();
 
 private:
     std::unique_ptr<blogpost::NounAnalyser> m_mecab;
@@ -245,6 +248,22 @@ void TestOwnPostChecker::builtInListSections()
     for (int i = 1; i < section.size(); ++i)
         QVERIFY2(section.at(i - 1).toUcs4() < section.at(i).toUcs4(),
                  qPrintable(section.at(i - 1) + " / " + section.at(i)));
+}
+
+// The repeated-noun part says the post was not analysed; the parts that need no
+// analyser are reported as usual.
+void TestOwnPostChecker::unanalysedPostIsReported()
+{
+    const blogposttest::FailingAnalyser failing;
+    const QString post = QStringLiteral("맛집 맛집 사기 분석불가");
+    const auto out =
+        blogpost::checkOwnPost(post, 1, failing, TotalCounter{{"강남", 4}, {"맛집", 2}}, {"사기", "통증"});
+    QCOMPARE(out.report, (QStringList{"* * * * * * * * * * 내글 정보 * * * * * * * * * *",
+                                      "글자수 : 13 / 공백제외 글자수 : 10\n",
+                                      "* * * * * * * * * * 금지 단어 * * * * * * * * * *", "사기 : 1개",
+                                      "\n* * * * * * * * * * 중복 단어 * * * * * * * * * *",
+                                      "글을 분석하지 못해 중복 단어를 확인하지 못했습니다."}));
+    QCOMPARE(out.notUsed, QStringList{"강남 (4)"});
 }
 
 QTEST_GUILESS_MAIN(TestOwnPostChecker)
