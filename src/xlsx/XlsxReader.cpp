@@ -28,6 +28,12 @@ using Kind = XlsxError::Kind;
 // ---------------------------------------------------------------------------------------------
 // The zip archive: a case-insensitive index of its entries and bounded reads.
 
+// Closes the archive whatever way the reader leaves, the constructor's failures included.
+struct ZipCloser
+{
+    void operator()(void *zip) const { unzClose(zip); }
+};
+
 class ZipArchive
 {
 public:
@@ -37,7 +43,7 @@ public:
         if (!info.exists() || info.isDir() || !info.isReadable())
             fail(Kind::Open, QStringLiteral("cannot open %1").arg(path));
         const QByteArray name = QFile::encodeName(path);
-        m_zip = unzOpen64(name.constData());
+        m_zip.reset(unzOpen64(name.constData()));
         if (!m_zip) {
             QFile probe(path);
             if (!probe.open(QIODevice::ReadOnly))
@@ -46,11 +52,6 @@ public:
                  QStringLiteral("%1 is not a zip archive or its directory is damaged").arg(path));
         }
         buildIndex();
-    }
-    ~ZipArchive()
-    {
-        if (m_zip)
-            unzClose(m_zip);
     }
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
@@ -71,16 +72,16 @@ public:
                                      .arg(entry.size)
                                      .arg(m_limits.maxPartBytes));
         unz64_file_pos pos = entry.pos;
-        if (unzGoToFilePos64(m_zip, &pos) != UNZ_OK || unzOpenCurrentFile(m_zip) != UNZ_OK)
+        if (unzGoToFilePos64(zip(), &pos) != UNZ_OK || unzOpenCurrentFile(zip()) != UNZ_OK)
             fail(Kind::Corrupt, QStringLiteral("part %1 cannot be unpacked").arg(part));
 
         QByteArray data;
         data.reserve(int(entry.size));
         char buf[65536];
         for (;;) {
-            const int n = unzReadCurrentFile(m_zip, buf, sizeof buf);
+            const int n = unzReadCurrentFile(zip(), buf, sizeof buf);
             if (n < 0) {
-                unzCloseCurrentFile(m_zip);
+                unzCloseCurrentFile(zip());
                 fail(Kind::Corrupt, QStringLiteral("part %1 is damaged (unpack error %2)").arg(part).arg(n));
             }
             if (n == 0)
@@ -88,12 +89,12 @@ public:
             // minizip stops at the size the directory declares; the checks below hold even if not.
             if (qint64(data.size()) + n > m_limits.maxPartBytes ||
                 m_total + data.size() + n > m_limits.maxTotalBytes) {
-                unzCloseCurrentFile(m_zip);
+                unzCloseCurrentFile(zip());
                 fail(Kind::TooLarge, QStringLiteral("part %1 is over the reading limit").arg(part));
             }
             data.append(buf, n);
         }
-        const int closed = unzCloseCurrentFile(m_zip);
+        const int closed = unzCloseCurrentFile(zip());
         if (closed != UNZ_OK)
             fail(Kind::Corrupt, closed == UNZ_CRCERROR
                                     ? QStringLiteral("part %1 is damaged (checksum mismatch)").arg(part)
@@ -112,6 +113,8 @@ private:
         uLong flag;
     };
 
+    unzFile zip() const { return m_zip.get(); }
+
     static QString key(const QString &part)
     {
         QString k = part;
@@ -122,7 +125,7 @@ private:
 
     void buildIndex()
     {
-        int rc = unzGoToFirstFile(m_zip);
+        int rc = unzGoToFirstFile(zip());
         int count = 0;
         while (rc == UNZ_OK) {
             if (++count > m_limits.maxEntries)
@@ -130,23 +133,23 @@ private:
                      QStringLiteral("the archive has more than %1 entries").arg(m_limits.maxEntries));
             unz_file_info64 info;
             char name[1024];
-            if (unzGetCurrentFileInfo64(m_zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
+            if (unzGetCurrentFileInfo64(zip(), &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK)
                 fail(Kind::NotZip, QStringLiteral("the zip directory is damaged"));
             Entry entry;
-            if (unzGetFilePos64(m_zip, &entry.pos) != UNZ_OK)
+            if (unzGetFilePos64(zip(), &entry.pos) != UNZ_OK)
                 fail(Kind::NotZip, QStringLiteral("the zip directory is damaged"));
             entry.size = info.uncompressed_size;
             entry.flag = info.flag;
             const QString partName = QString::fromUtf8(name, int(qstrnlen(name, sizeof name)));
             m_index.insert(key(partName), entry);
-            rc = unzGoToNextFile(m_zip);
+            rc = unzGoToNextFile(zip());
         }
         if (rc != UNZ_END_OF_LIST_OF_FILE)
             fail(Kind::NotZip, QStringLiteral("the zip directory is damaged"));
     }
 
     ReadLimits m_limits;
-    unzFile m_zip = nullptr;
+    std::unique_ptr<void, ZipCloser> m_zip;
     QHash<QString, Entry> m_index;
     qint64 m_total = 0;
 };
@@ -501,6 +504,8 @@ private:
                 bad(QStringLiteral("row number %1 out of range").arg(m_xml.attr("r")));
             m_row = r;
         } else {
+            if (m_row >= kMaxRows)
+                bad(QStringLiteral("row past the last row of the sheet"));
             ++m_row;
         }
         m_column = 0;

@@ -3,6 +3,7 @@
 #include "PythonXlsx.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -179,6 +180,13 @@ private slots:
         QTest::newRow("malformed xml") << "bad_xml.xlsx" << K::BadXml;
         QTest::newRow("shared index out of range") << "bad_shared_index.xlsx" << K::BadXml;
         QTest::newRow("row past the sheet") << "bad_reference.xlsx" << K::BadXml;
+        QTest::newRow("row counted past the last row") << "row_past_end.xlsx" << K::BadXml;
+        QTest::newRow("cell counted past the last column") << "column_past_end.xlsx" << K::BadXml;
+        QTest::newRow("column reference past the last column")
+            << "column_reference_past_end.xlsx" << K::BadXml;
+        QTest::newRow("row number beyond int") << "huge_row_number.xlsx" << K::BadXml;
+        QTest::newRow("row zero") << "row_zero.xlsx" << K::BadXml;
+        QTest::newRow("damaged directory entry") << "damaged_directory.xlsx" << K::NotZip;
         QTest::newRow("number that is not one") << "bad_number.xlsx" << K::BadXml;
         QTest::newRow("zip bomb") << "bomb.xlsx" << K::TooLarge;
         QTest::newRow("zip bomb, size understated") << "bomb_lying.xlsx" << K::Corrupt;
@@ -196,6 +204,36 @@ private slots:
             QVERIFY2(e.kind() == kind, e.what());
             QVERIFY(*e.what());
         }
+    }
+
+    void positionsGoingBackwards()
+    {
+        const Sheet s = XlsxReader::readActiveSheet(fixture("backwards.xlsx"));
+        QCOMPARE(s.value(5, 1), QVariant(51.0));
+        QCOMPARE(s.value(5, 3), QVariant(53.0));
+        QCOMPARE(s.value(2, 1), QVariant(21.0));
+        QCOMPARE(s.value(3, 1), QVariant(31.0));
+        QCOMPARE(s.cellCount(), 4);
+    }
+
+    // Every failed read closes the archive again (the refused reads above leak nothing for
+    // LeakSanitizer either).
+    void failedReadsCloseTheFile()
+    {
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        if (!fds.exists())
+            QSKIP("no /proc/self/fd here");
+        const auto openFiles = [&] { return fds.entryList(QDir::Files | QDir::System).size(); };
+        const int before = openFiles();
+        for (int i = 0; i < 20; ++i) {
+            for (const char *name : {"damaged_directory.xlsx", "corrupt_data.xlsx", "bad_xml.xlsx"}) {
+                try {
+                    XlsxReader::readActiveSheet(fixture(name));
+                } catch (const XlsxError &) {
+                }
+            }
+        }
+        QCOMPARE(openFiles(), before);
     }
 
     void limitsAreApplied_data()

@@ -230,6 +230,25 @@ write_zip(
     simple_book(sheet_xml('<row r="1"><c r="A1" t="s"><v>5</v></c></row>'), sst(["<si><t>only</t></si>"])),
 )
 write_zip("bad_reference.xlsx", simple_book(sheet_xml('<row r="1"><c r="A1048577"><v>1</v></c></row>')))
+# Positions the sheet cannot have, reached by counting or by reference.
+write_zip(
+    "row_past_end.xlsx",
+    simple_book(sheet_xml('<row r="1048576"><c><v>1</v></c></row><row><c><v>2</v></c></row>')),
+)
+write_zip("column_past_end.xlsx", simple_book(sheet_xml('<row r="1"><c r="XFD1"><v>1</v></c><c><v>2</v></c></row>')))
+write_zip("column_reference_past_end.xlsx", simple_book(sheet_xml('<row r="1"><c r="XFE1"><v>1</v></c></row>')))
+write_zip("huge_row_number.xlsx", simple_book(sheet_xml('<row r="99999999999"><c><v>1</v></c></row>')))
+write_zip("row_zero.xlsx", simple_book(sheet_xml('<row r="0"><c><v>1</v></c></row>')))
+# Rows and cells that go back up: read where they say.
+write_zip(
+    "backwards.xlsx",
+    simple_book(
+        sheet_xml(
+            '<row r="5"><c r="C5"><v>53</v></c><c r="A5"><v>51</v></c></row>'
+            '<row r="2"><c><v>21</v></c></row><row><c><v>31</v></c></row>'
+        )
+    ),
+)
 write_zip("bad_number.xlsx", simple_book(sheet_xml('<row r="1"><c r="A1"><v>12abc</v></c></row>')))
 
 # Zip bomb: a sheet part of 40 MiB that packs into a few dozen KiB.
@@ -271,3 +290,12 @@ laughs = (
     + f"]><sst {NS}><si><t>&i;</t></si></sst>"
 )
 write_zip("laughs.xlsx", simple_book(sheet_xml('<row r="1"><c r="A1" t="s"><v>0</v></c></row>'), laughs))
+
+# A directory whose second entry is damaged: the archive opens, listing its entries fails.
+write_zip("damaged_directory.xlsx", simple_book(sheet_xml("")))
+with open(path("damaged_directory.xlsx"), "r+b") as f:
+    data = bytearray(f.read())
+    second = data.find(b"PK\x01\x02", data.find(b"PK\x01\x02") + 4)
+    data[second : second + 4] = b"PK\x09\x09"
+    f.seek(0)
+    f.write(data)
