@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -257,20 +258,81 @@ QVariantList Sheet::columnCells(int column) const
     return values;
 }
 
-void Sheet::setColumnWidth(int column, double width)
+void Sheet::cutWidths(int first, int last)
 {
-    checkPosition(1, column);
+    // A run that starts before `first` and reaches into the cut keeps its part before it, and its
+    // part after the cut when it reaches beyond.
+    auto it = m_widths.lower_bound(first);
+    if (it != m_widths.begin()) {
+        auto before = std::prev(it);
+        if (before->second.last >= first) {
+            const WidthRun whole = before->second;
+            before->second.last = first - 1;
+            if (whole.last > last)
+                m_widths.emplace_hint(it, last + 1, WidthRun{whole.last, whole.width});
+        }
+    }
+    // Runs that start inside the cut go; the last of them may keep its part after the cut.
+    it = m_widths.lower_bound(first);
+    while (it != m_widths.end() && it->first <= last) {
+        const WidthRun run = it->second;
+        it = m_widths.erase(it);
+        if (run.last > last) {
+            m_widths.emplace_hint(it, last + 1, WidthRun{run.last, run.width});
+            break;
+        }
+    }
+}
+
+void Sheet::setColumnWidths(int first, int last, double width)
+{
+    checkPosition(1, first);
+    checkPosition(1, last);
+    if (first > last)
+        throw std::out_of_range("column run ends before it starts");
     if (!(width >= 0 && width <= 255))
         throw std::out_of_range("column width outside 0..255");
-    m_widths[column] = width;
+    cutWidths(first, last);
+    auto it = m_widths.emplace(first, WidthRun{last, width}).first;
+    // Join the neighbours of the same width, so one set of widths has one form.
+    auto next = std::next(it);
+    if (next != m_widths.end() && next->first == last + 1 && next->second.width == width) {
+        it->second.last = next->second.last;
+        m_widths.erase(next);
+    }
+    if (it != m_widths.begin()) {
+        auto before = std::prev(it);
+        if (before->second.last == first - 1 && before->second.width == width) {
+            before->second.last = it->second.last;
+            m_widths.erase(it);
+        }
+    }
+}
+
+void Sheet::clearColumnWidth(int column)
+{
+    if (column >= 1 && column <= kMaxColumns)
+        cutWidths(column, column);
 }
 
 std::optional<double> Sheet::columnWidth(int column) const
 {
-    auto it = m_widths.find(column);
-    if (it == m_widths.end())
+    auto it = m_widths.upper_bound(column);
+    if (it == m_widths.begin())
         return std::nullopt;
-    return it->second;
+    --it;
+    if (it->second.last < column)
+        return std::nullopt;
+    return it->second.width;
+}
+
+std::vector<ColumnWidthRun> Sheet::columnWidths() const
+{
+    std::vector<ColumnWidthRun> runs;
+    runs.reserve(m_widths.size());
+    for (const auto &[first, run] : m_widths)
+        runs.push_back({first, run.last, run.width});
+    return runs;
 }
 
 bool Sheet::operator==(const Sheet &o) const

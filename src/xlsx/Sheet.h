@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace xlsx {
 
@@ -54,6 +55,19 @@ struct Cell
 
     bool operator==(const Cell &o) const;
     bool operator!=(const Cell &o) const { return !(*this == o); }
+};
+
+// A run of neighbouring columns that share one width.
+struct ColumnWidthRun
+{
+    int first = 1; // first column of the run
+    int last = 1;  // last column of the run, first <= last
+    double width = 0;
+
+    bool operator==(const ColumnWidthRun &o) const
+    {
+        return first == o.first && last == o.last && width == o.width;
+    }
 };
 
 // The text form used for a number written from code: shortest round-trip digits, no exponent for
@@ -110,11 +124,16 @@ public:
     // is missing or holds no value.
     QVariantList columnCells(int column) const;
 
-    // Column widths in the workbook's width unit (characters), as stored in the file.
-    void setColumnWidth(int column, double width);
+    // Column widths in the workbook's width unit (characters), as stored in the file. They are
+    // kept as runs of columns, so setting the width of a run costs the same whatever its length:
+    // a width over all 16,384 columns is one entry, not 16,384.
+    void setColumnWidth(int column, double width) { setColumnWidths(column, column, width); }
+    // Columns first to last (1 <= first <= last <= kMaxColumns) get `width` (0 to 255).
+    void setColumnWidths(int first, int last, double width);
     std::optional<double> columnWidth(int column) const;
-    void clearColumnWidth(int column) { m_widths.erase(column); }
-    const std::map<int, double> &columnWidths() const { return m_widths; }
+    void clearColumnWidth(int column);
+    // The widths in column order, neighbouring columns of one width joined into one run.
+    std::vector<ColumnWidthRun> columnWidths() const;
 
     const std::map<int, Row> &rows() const { return m_rows; }
 
@@ -122,11 +141,20 @@ public:
     bool operator!=(const Sheet &o) const { return !(*this == o); }
 
 private:
+    struct WidthRun
+    {
+        int last;
+        double width;
+        bool operator==(const WidthRun &o) const { return last == o.last && width == o.width; }
+    };
+
     Cell &ensure(int row, int column);
+    // Removes columns first to last from the width runs, cutting runs that reach into them.
+    void cutWidths(int first, int last);
 
     QString m_name;
-    std::map<int, Row> m_rows; // row -> cells; no empty Row is kept
-    std::map<int, double> m_widths;
+    std::map<int, Row> m_rows;        // row -> cells; no empty Row is kept
+    std::map<int, WidthRun> m_widths; // first column -> run; runs never overlap, equal neighbours joined
 };
 
 } // namespace xlsx

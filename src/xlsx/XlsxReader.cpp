@@ -489,10 +489,10 @@ private:
         const int min = m_xml.attr("min").toInt(&ok1);
         const int max = m_xml.attr("max").toInt(&ok2);
         const double width = m_xml.attr("width").toDouble(&ok3);
-        if (!ok1 || !ok2 || !ok3 || min < 1 || max < min || !(width >= 0 && width <= 255))
+        if (!ok1 || !ok2 || !ok3 || min < 1 || max < min || min > kMaxColumns ||
+            !(width >= 0 && width <= 255))
             return; // a width the sheet cannot have: ignored, as spreadsheet programs do
-        for (int c = min; c <= std::min(max, kMaxColumns); ++c)
-            m_sheet.setColumnWidth(c, width);
+        m_sheet.setColumnWidths(min, std::min(max, kMaxColumns), width);
     }
 
     void readRow()

@@ -128,9 +128,9 @@ lxw_error fill(lxw_workbook *workbook, lxw_worksheet *ws, const Sheet &sheet)
 {
     FormatCache formats(workbook);
 
-    for (const auto &[column, width] : sheet.columnWidths()) {
-        const lxw_col_t c = lxw_col_t(column - 1);
-        const lxw_error rc = worksheet_set_column(ws, c, c, XlsxWriter::libraryWidth(width), nullptr);
+    for (const ColumnWidthRun &run : sheet.columnWidths()) {
+        const lxw_error rc = worksheet_set_column(ws, lxw_col_t(run.first - 1), lxw_col_t(run.last - 1),
+                                                  XlsxWriter::libraryWidth(run.width), nullptr);
         if (rc != LXW_NO_ERROR)
             return rc;
     }

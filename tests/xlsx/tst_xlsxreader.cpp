@@ -154,6 +154,17 @@ private slots:
         QCOMPARE(e.lastRow(), 5);
     }
 
+    // Thousands of <col> elements over all 16,384 columns are read in an instant (set column by
+    // column they took minutes).
+    void manyWholeSheetWidths()
+    {
+        const Sheet s = XlsxReader::readActiveSheet(fixture("many_cols.xlsx"));
+        const double last = 9 + 3999 % 7;
+        QCOMPARE(s.columnWidths(),
+                 (std::vector<ColumnWidthRun>{{1, 1, last}, {2, 3, 20}, {4, kMaxColumns, last}}));
+        QCOMPARE(s.value(1, 1), QVariant(1.0));
+    }
+
     void readingLeavesTheFileAlone()
     {
         const QString path = fixture("kinds.xlsx");

@@ -170,6 +170,23 @@ private slots:
         QCOMPARE(XlsxReader::readActiveSheet(path).columnWidth(2), std::optional<double>(width));
     }
 
+    // Runs of widths are written as runs: the whole sheet's width is one entry of the file.
+    void widthRunsRoundTrip()
+    {
+        Sheet s;
+        s.setText(1, 1, QStringLiteral("x"));
+        s.setColumnWidths(1, kMaxColumns, 9);
+        s.setColumnWidths(3, 5, 20);
+        const QString path = m_dir.filePath(QStringLiteral("runs.xlsx"));
+        QVERIFY(XlsxWriter::save(s, path));
+        QCOMPARE(XlsxReader::readActiveSheet(path).columnWidths(), s.columnWidths());
+        const QJsonObject widths = pyxlsx::dump(path).value(QStringLiteral("widths")).toObject();
+        QCOMPARE(widths.size(), kMaxColumns);
+        QCOMPARE(widths.value(QStringLiteral("B")).toDouble(), 9.0);
+        QCOMPARE(widths.value(QStringLiteral("E")).toDouble(), 20.0);
+        QCOMPARE(widths.value(QStringLiteral("XFD")).toDouble(), 9.0);
+    }
+
     void roundTripThroughTheReader()
     {
         Sheet s =

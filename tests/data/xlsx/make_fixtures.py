@@ -191,6 +191,18 @@ write_zip(
     },
 )
 
+# Four thousand <col> elements over every column: one width per element when kept as runs,
+# 65 million when set column by column.
+write_zip(
+    "many_cols.xlsx",
+    simple_book(
+        f'<?xml version="1.0" encoding="UTF-8"?><worksheet {NS}><cols>'
+        + "".join(f'<col min="1" max="16384" width="{9 + i % 7}" customWidth="1"/>' for i in range(4000))
+        + '<col min="2" max="3" width="20" customWidth="1"/>'
+        + '</cols><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>'
+    ),
+)
+
 # --- broken on purpose -------------------------------------------------------------------------
 
 with open(path("not_a_zip.xlsx"), "wb") as f:
