@@ -1,5 +1,7 @@
 #include "xlsx/Sheet.h"
 
+#include <QDate>
+
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -25,6 +27,7 @@ QVariant Cell::value() const
         return QVariant(QStringLiteral("=") + formula);
     switch (kind) {
     case CellKind::Text:
+    case CellKind::Date:
         return QVariant(text);
     case CellKind::Number:
         return QVariant(number);
@@ -45,11 +48,38 @@ bool Cell::operator==(const Cell &o) const
         return text == o.text;
     case CellKind::Number:
     case CellKind::Boolean:
+    case CellKind::Date:
         return number == o.number;
     case CellKind::Empty:
         break;
     }
     return true;
+}
+
+std::optional<QString> dateText(double serial)
+{
+    constexpr double kFirstDayPast9999 = 2958466; // 10000-01-01
+    if (!std::isfinite(serial) || serial < 0 || serial >= kFirstDayPast9999)
+        return std::nullopt;
+    const long long seconds = std::llround(serial * 86400.0);
+    const long long day = seconds / 86400;
+    const int secondOfDay = int(seconds % 86400);
+    if (day >= kFirstDayPast9999)
+        return std::nullopt;
+    const QString time = QStringLiteral("%1:%2:%3")
+                             .arg(secondOfDay / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(secondOfDay / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(secondOfDay % 60, 2, 10, QLatin1Char('0'));
+    if (day == 0)
+        return time;
+    QString date;
+    if (day == 60)
+        date = QStringLiteral("1900-02-29");
+    else if (day < 60)
+        date = QDate(1899, 12, 31).addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+    else
+        date = QDate(1899, 12, 30).addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+    return secondOfDay == 0 ? date : date + QLatin1Char(' ') + time;
 }
 
 QString numberText(double value)

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace xlsx;
 
 namespace {
@@ -191,6 +193,33 @@ private slots:
         QVERIFY_EXCEPTION_THROWN(s.setColumnWidths(1, kMaxColumns + 1, 9), std::out_of_range);
         QVERIFY_EXCEPTION_THROWN(s.setColumnWidths(5, 4, 9), std::out_of_range);
         QVERIFY(s.columnWidths().empty());
+    }
+
+    void dateText_data()
+    {
+        QTest::addColumn<double>("serial");
+        QTest::addColumn<QString>("text"); // "-": none
+        QTest::newRow("day") << 45352.0 << "2024-03-01";
+        QTest::newRow("day and time") << 45352.5734375 << "2024-03-01 13:45:45";
+        QTest::newRow("rounded to the second") << 45352.99999999 << "2024-03-02";
+        QTest::newRow("time of day alone") << 0.25 << "06:00:00";
+        QTest::newRow("zero") << 0.0 << "00:00:00";
+        QTest::newRow("first day") << 1.0 << "1900-01-01";
+        QTest::newRow("before the day that never was") << 59.0 << "1900-02-28";
+        QTest::newRow("the day that never was") << 60.0 << "1900-02-29";
+        QTest::newRow("after it") << 61.0 << "1900-03-01";
+        QTest::newRow("last day") << 2958465.0 << "9999-12-31";
+        QTest::newRow("past the last day") << 2958466.0 << "-";
+        QTest::newRow("rounding past the last day") << 2958465.999999999 << "-";
+        QTest::newRow("negative") << -1.0 << "-";
+        QTest::newRow("not a number") << std::nan("") << "-";
+    }
+    void dateText()
+    {
+        QFETCH(double, serial);
+        QFETCH(QString, text);
+        QCOMPARE(xlsx::dateText(serial),
+                 text == QLatin1String("-") ? std::nullopt : std::optional<QString>(text));
     }
 
     void numberText_data()

@@ -187,6 +187,33 @@ private slots:
         QCOMPARE(widths.value(QStringLiteral("XFD")).toDouble(), 9.0);
     }
 
+    // Date cells are written as day counts in a date format: they read back as the same dates,
+    // here and in openpyxl.
+    void datesRoundTrip()
+    {
+        Sheet dates;
+        dates.setName(QStringLiteral("날짜"));
+        const double serials[] = {45352, 45352.5734375, 0.25, 60};
+        for (int r = 1; r <= 4; ++r) {
+            Cell c;
+            c.kind = CellKind::Date;
+            c.number = serials[r - 1];
+            c.text = *dateText(c.number);
+            dates.setCell(r, 1, c);
+        }
+        dates.centre(1, 1);
+        const QString path = m_dir.filePath(QStringLiteral("dates.xlsx"));
+        QVERIFY(XlsxWriter::save(dates, path));
+        QCOMPARE(XlsxReader::readActiveSheet(path), dates);
+        const QJsonObject cells = pyxlsx::dump(path).value(QStringLiteral("cells")).toObject();
+        const auto valueOf = [&](const char *ref) {
+            return cells.value(QLatin1String(ref)).toObject().value(QStringLiteral("value")).toString();
+        };
+        QCOMPARE(valueOf("A1"), QStringLiteral("2024-03-01 00:00:00"));
+        QCOMPARE(valueOf("A2"), QStringLiteral("2024-03-01 13:45:45"));
+        QCOMPARE(valueOf("A3"), QStringLiteral("06:00:00"));
+    }
+
     void roundTripThroughTheReader()
     {
         Sheet s =
