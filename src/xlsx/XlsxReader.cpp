@@ -684,6 +684,8 @@ private:
         const auto source = m_shared.constFind(group);
         if (source == m_shared.constEnd())
             return QString(); // a group without a first cell: the saved result is all there is
+        // A moved formula is about as long as its source: one that cannot fit is refused before
+        // the work of moving it.
         if (source->formula.size() > textLeft())
             charge(source->formula.size());
         const auto moved = shiftFormula(source->formula, m_row - source->row, m_column - source->column);
