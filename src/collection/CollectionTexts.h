@@ -15,6 +15,9 @@ inline const QString encodingMessage =
 inline const QString noKeywordMessage =
     QStringLiteral("아무런 단어가 없습니다. 단어를 추가하고 파일을 다시 불러오세요.");
 inline const QString workbookMessage = QStringLiteral("엑셀 파일에 이상이 있습니다. 엑셀파일을 확인하세요");
+// A workbook over the reader's size bounds: not damaged, only too big to read.
+inline const QString workbookTooLarge =
+    QStringLiteral("엑셀 파일이 너무 커서 읽을 수 없습니다. 파일을 나누어 다시 불러오세요");
 inline const QString fileTypeMessage =
     QStringLiteral("잘못된 파일형식입니다. txt 또는 xlsx 파일만 불러올 수 있습니다");
 inline const QString loadedMessage = QStringLiteral("파일을 Load 하였습니다.");

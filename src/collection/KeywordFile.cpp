@@ -78,6 +78,12 @@ QVariant keywordValue(const xlsx::Cell *cell)
     return cell->value();
 }
 
+bool isWorkbookTooLarge(const std::exception &error)
+{
+    const auto *workbook = dynamic_cast<const xlsx::XlsxError *>(&error);
+    return workbook && workbook->kind() == xlsx::XlsxError::Kind::TooLarge;
+}
+
 QVariantList columnARows(const xlsx::Sheet &sheet)
 {
     QVariantList rows;
@@ -135,8 +141,8 @@ KeywordTableLoad loadKeywordTable(const QString &path)
     case KeywordFileKind::Workbook: {
         try {
             keywords = columnAValues(xlsx::XlsxReader::readActiveSheet(path));
-        } catch (const std::exception &) {
-            load.message = texts::workbookMessage;
+        } catch (const std::exception &e) {
+            load.message = isWorkbookTooLarge(e) ? texts::workbookTooLarge : texts::workbookMessage;
             return load;
         }
         load.replaceKeywords = true;

@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <exception>
 #include <optional>
 
 class QTableWidget;
@@ -38,6 +39,10 @@ QString keywordText(const QVariant &value);
 // The value of a cell as a keyword: text, number (double), truth value, or "=" + formula text;
 // an invalid QVariant for a cell without a value.
 QVariant keywordValue(const xlsx::Cell *cell);
+
+// Whether a workbook could not be read only because it is over the reader's size bounds (it gets
+// its own message, not the one for a damaged workbook).
+bool isWorkbookTooLarge(const std::exception &error);
 
 // Column A of a sheet, rows 1 to the last used row, empty cells included (invalid QVariant).
 QVariantList columnARows(const xlsx::Sheet &sheet);

@@ -1,5 +1,7 @@
 #include "collection/NaverHitsWorker.h"
 
+#include "collection/CollectionTexts.h"
+#include "collection/KeywordFile.h"
 #include "collection/SearchViews.h"
 #include "collection/VolumesWorkerHooks.h"
 #include "keyfile/DocumentCount.h"
@@ -209,9 +211,9 @@ void naverHits::run()
     xlsx::Sheet sheet;
     try {
         sheet = xlsx::XlsxReader::readActiveSheet(filename);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
         emit appendText(kLoadFailedText);
-        emit appendText(kLoadCheckText);
+        emit appendText(isWorkbookTooLarge(e) ? texts::workbookTooLarge : kLoadCheckText);
         emit buttonAable();
         emit nowWorking(kWorkType, false);
         return;

@@ -70,8 +70,9 @@ bool autoKeywords::readTargets(QStringList &targets)
         QVariantList values;
         try {
             values = columnAValues(xlsx::XlsxReader::readActiveSheet(filepath));
-        } catch (const std::exception &) {
-            endEarly({texts::loadFailed1, texts::loadFailed2});
+        } catch (const std::exception &e) {
+            endEarly(
+                {texts::loadFailed1, isWorkbookTooLarge(e) ? texts::workbookTooLarge : texts::loadFailed2});
             return false;
         }
         for (const QVariant &v : values)

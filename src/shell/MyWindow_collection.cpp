@@ -208,8 +208,9 @@ bool MyWindow::readColumnAKeywords(const QString &path)
 {
     try {
         keywords = collection::columnARows(xlsx::XlsxReader::readActiveSheet(path));
-    } catch (const std::exception &) {
-        keyword_textBrowser->append(texts::workbookMessage);
+    } catch (const std::exception &e) {
+        keyword_textBrowser->append(collection::isWorkbookTooLarge(e) ? texts::workbookTooLarge
+                                                                      : texts::workbookMessage);
         return false;
     }
     if (!collection::anyValue(keywords)) {

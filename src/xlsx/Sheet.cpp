@@ -1,7 +1,10 @@
 #include "xlsx/Sheet.h"
 
+#include <QDate>
+
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +27,7 @@ QVariant Cell::value() const
         return QVariant(QStringLiteral("=") + formula);
     switch (kind) {
     case CellKind::Text:
+    case CellKind::Date:
         return QVariant(text);
     case CellKind::Number:
         return QVariant(number);
@@ -44,11 +48,38 @@ bool Cell::operator==(const Cell &o) const
         return text == o.text;
     case CellKind::Number:
     case CellKind::Boolean:
+    case CellKind::Date:
         return number == o.number;
     case CellKind::Empty:
         break;
     }
     return true;
+}
+
+std::optional<QString> dateText(double serial)
+{
+    constexpr double kFirstDayPast9999 = 2958466; // 10000-01-01
+    if (!std::isfinite(serial) || serial < 0 || serial >= kFirstDayPast9999)
+        return std::nullopt;
+    const long long seconds = std::llround(serial * 86400.0);
+    const long long day = seconds / 86400;
+    const int secondOfDay = int(seconds % 86400);
+    if (day >= kFirstDayPast9999)
+        return std::nullopt;
+    const QString time = QStringLiteral("%1:%2:%3")
+                             .arg(secondOfDay / 3600, 2, 10, QLatin1Char('0'))
+                             .arg(secondOfDay / 60 % 60, 2, 10, QLatin1Char('0'))
+                             .arg(secondOfDay % 60, 2, 10, QLatin1Char('0'));
+    if (day == 0)
+        return time;
+    QString date;
+    if (day == 60)
+        date = QStringLiteral("1900-02-29");
+    else if (day < 60)
+        date = QDate(1899, 12, 31).addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+    else
+        date = QDate(1899, 12, 30).addDays(day).toString(QStringLiteral("yyyy-MM-dd"));
+    return secondOfDay == 0 ? date : date + QLatin1Char(' ') + time;
 }
 
 QString numberText(double value)
@@ -257,20 +288,81 @@ QVariantList Sheet::columnCells(int column) const
     return values;
 }
 
-void Sheet::setColumnWidth(int column, double width)
+void Sheet::cutWidths(int first, int last)
 {
-    checkPosition(1, column);
+    // A run that starts before `first` and reaches into the cut keeps its part before it, and its
+    // part after the cut when it reaches beyond.
+    auto it = m_widths.lower_bound(first);
+    if (it != m_widths.begin()) {
+        auto before = std::prev(it);
+        if (before->second.last >= first) {
+            const WidthRun whole = before->second;
+            before->second.last = first - 1;
+            if (whole.last > last)
+                m_widths.emplace_hint(it, last + 1, WidthRun{whole.last, whole.width});
+        }
+    }
+    // Runs that start inside the cut go; the last of them may keep its part after the cut.
+    it = m_widths.lower_bound(first);
+    while (it != m_widths.end() && it->first <= last) {
+        const WidthRun run = it->second;
+        it = m_widths.erase(it);
+        if (run.last > last) {
+            m_widths.emplace_hint(it, last + 1, WidthRun{run.last, run.width});
+            break;
+        }
+    }
+}
+
+void Sheet::setColumnWidths(int first, int last, double width)
+{
+    checkPosition(1, first);
+    checkPosition(1, last);
+    if (first > last)
+        throw std::out_of_range("column run ends before it starts");
     if (!(width >= 0 && width <= 255))
         throw std::out_of_range("column width outside 0..255");
-    m_widths[column] = width;
+    cutWidths(first, last);
+    auto it = m_widths.emplace(first, WidthRun{last, width}).first;
+    // Join the neighbours of the same width, so one set of widths has one form.
+    auto next = std::next(it);
+    if (next != m_widths.end() && next->first == last + 1 && next->second.width == width) {
+        it->second.last = next->second.last;
+        m_widths.erase(next);
+    }
+    if (it != m_widths.begin()) {
+        auto before = std::prev(it);
+        if (before->second.last == first - 1 && before->second.width == width) {
+            before->second.last = it->second.last;
+            m_widths.erase(it);
+        }
+    }
+}
+
+void Sheet::clearColumnWidth(int column)
+{
+    if (column >= 1 && column <= kMaxColumns)
+        cutWidths(column, column);
 }
 
 std::optional<double> Sheet::columnWidth(int column) const
 {
-    auto it = m_widths.find(column);
-    if (it == m_widths.end())
+    auto it = m_widths.upper_bound(column);
+    if (it == m_widths.begin())
         return std::nullopt;
-    return it->second;
+    --it;
+    if (it->second.last < column)
+        return std::nullopt;
+    return it->second.width;
+}
+
+std::vector<ColumnWidthRun> Sheet::columnWidths() const
+{
+    std::vector<ColumnWidthRun> runs;
+    runs.reserve(m_widths.size());
+    for (const auto &[first, run] : m_widths)
+        runs.push_back({first, run.last, run.width});
+    return runs;
 }
 
 bool Sheet::operator==(const Sheet &o) const

@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <tuple>
 #include <utility>
 
 namespace xlsx {
@@ -93,12 +94,13 @@ class FormatCache
 public:
     explicit FormatCache(lxw_workbook *workbook) : m_workbook(workbook) {}
 
-    // nullptr for the default alignment, unless the cell must exist without a value.
-    lxw_format *get(const Alignment &alignment, bool forBlank)
+    // nullptr for the default alignment without a number format, unless the cell must exist
+    // without a value.
+    lxw_format *get(const Alignment &alignment, bool forBlank, const QByteArray &numberFormat = QByteArray())
     {
-        if (alignment.isDefault() && !forBlank)
+        if (alignment.isDefault() && numberFormat.isEmpty() && !forBlank)
             return nullptr;
-        const auto key = std::make_pair(int(alignment.horizontal), int(alignment.vertical));
+        const auto key = std::make_tuple(int(alignment.horizontal), int(alignment.vertical), numberFormat);
         auto it = m_formats.find(key);
         if (it != m_formats.end())
             return it->second;
@@ -108,6 +110,8 @@ public:
                 format_set_align(format, horizontalCode(alignment.horizontal));
             if (alignment.vertical != VAlign::Bottom)
                 format_set_align(format, verticalCode(alignment.vertical));
+            if (!numberFormat.isEmpty())
+                format_set_num_format(format, numberFormat.constData());
         }
         m_formats.emplace(key, format);
         return format;
@@ -115,8 +119,18 @@ public:
 
 private:
     lxw_workbook *m_workbook;
-    std::map<std::pair<int, int>, lxw_format *> m_formats;
+    std::map<std::tuple<int, int, QByteArray>, lxw_format *> m_formats;
 };
+
+// The number format that shows a date cell as its date text does.
+QByteArray dateFormatOf(const Cell &cell)
+{
+    if (cell.text.size() == 8) // "13:45:30"
+        return QByteArrayLiteral("hh:mm:ss");
+    if (cell.text.size() > 10) // "2024-03-01 13:45:30"
+        return QByteArrayLiteral("yyyy-mm-dd hh:mm:ss");
+    return QByteArrayLiteral("yyyy-mm-dd");
+}
 
 QString lxwMessage(lxw_error rc)
 {
@@ -128,9 +142,9 @@ lxw_error fill(lxw_workbook *workbook, lxw_worksheet *ws, const Sheet &sheet)
 {
     FormatCache formats(workbook);
 
-    for (const auto &[column, width] : sheet.columnWidths()) {
-        const lxw_col_t c = lxw_col_t(column - 1);
-        const lxw_error rc = worksheet_set_column(ws, c, c, XlsxWriter::libraryWidth(width), nullptr);
+    for (const ColumnWidthRun &run : sheet.columnWidths()) {
+        const lxw_error rc = worksheet_set_column(ws, lxw_col_t(run.first - 1), lxw_col_t(run.last - 1),
+                                                  XlsxWriter::libraryWidth(run.width), nullptr);
         if (rc != LXW_NO_ERROR)
             return rc;
     }
@@ -139,7 +153,8 @@ lxw_error fill(lxw_workbook *workbook, lxw_worksheet *ws, const Sheet &sheet)
         for (const auto &[column, cell] : cells) {
             const lxw_row_t r = lxw_row_t(row - 1);
             const lxw_col_t c = lxw_col_t(column - 1);
-            lxw_format *format = formats.get(cell.alignment, false);
+            const bool date = cell.kind == CellKind::Date && std::isfinite(cell.number);
+            lxw_format *format = formats.get(cell.alignment, false, date ? dateFormatOf(cell) : QByteArray());
             lxw_error rc = LXW_NO_ERROR;
             bool written = true;
             if (!cell.formula.isEmpty()) {
@@ -152,7 +167,7 @@ lxw_error fill(lxw_workbook *workbook, lxw_worksheet *ws, const Sheet &sheet)
                                                      cell.kind == CellKind::Empty ? 0 : cell.number);
             } else if (cell.kind == CellKind::Text && XlsxWriter::canHoldText(cell.text)) {
                 rc = worksheet_write_string(ws, r, c, protectEscapes(cell.text).toUtf8().constData(), format);
-            } else if (cell.kind == CellKind::Number && std::isfinite(cell.number)) {
+            } else if ((cell.kind == CellKind::Number && std::isfinite(cell.number)) || date) {
                 rc = worksheet_write_number(ws, r, c, cell.number, format);
             } else if (cell.kind == CellKind::Boolean) {
                 rc = worksheet_write_boolean(ws, r, c, cell.number != 0, format);

@@ -29,11 +29,12 @@ public:
     // temporary file is left behind. Each call builds a new workbook, so retrying after a failure
     // is safe.
     //
-    // What is written: text, number and boolean cells; formulas with their saved result; the
-    // alignment of every cell (cells without a value but with an alignment as styled blanks); the
-    // column widths exactly as given; the sheet's name when it is a valid sheet name. A text that
-    // canHoldText() refuses leaves its cell empty (alignment kept). Nothing else of the sheet
-    // exists in the model, so nothing else is written.
+    // What is written: text, number and boolean cells; date cells as their day count in a date
+    // format that shows what their text shows ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss");
+    // formulas with their saved result; the alignment of every cell (cells without a value but
+    // with an alignment as styled blanks); the column widths exactly as given, runs as ranges; the sheet's
+    // name when it is a valid sheet name. A text that canHoldText() refuses leaves its cell empty (alignment
+    // kept). Nothing else of the sheet exists in the model, so nothing else is written.
     static bool save(const Sheet &sheet, const QString &path, QString *error = nullptr);
 };
 

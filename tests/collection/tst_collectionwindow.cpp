@@ -285,6 +285,8 @@ void tst_CollectionWindow::keywordFiles_data()
                                      << QStringList{QStringLiteral("카페"), QStringLiteral("맛집")}
                                      << texts::loadedMessage;
     QTest::newRow("broken zip") << "broken.xlsx" << QByteArray() << prevKw << prev << texts::workbookMessage;
+    QTest::newRow("too large") << "too_large.xlsx" << QByteArray() << prevKw << prev
+                               << texts::workbookTooLarge;
     QTest::newRow("text posing as workbook")
         << "fake.xlsx" << QByteArray("맛집\n") << prevKw << prev << texts::workbookMessage;
     QTest::newRow("missing workbook")
@@ -513,6 +515,7 @@ void tst_CollectionWindow::handOverChecks_data()
     QTest::newRow("column A empty") << "empty_a.xlsx" << true
                                     << QStringList{texts::columnAEmpty1, texts::columnAEmpty2};
     QTest::newRow("broken workbook") << "broken.xlsx" << true << QStringList{texts::workbookMessage};
+    QTest::newRow("workbook too large") << "too_large.xlsx" << true << QStringList{texts::workbookTooLarge};
 }
 
 void tst_CollectionWindow::handOverChecks()

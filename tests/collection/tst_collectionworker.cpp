@@ -317,6 +317,8 @@ void tst_CollectionWorker::earlyEnds_data()
     QTest::newRow("missing workbook")
         << "missing.xlsx" << QStringList{texts::loadFailed1, texts::loadFailed2};
     QTest::newRow("broken workbook") << "@broken.xlsx" << QStringList{texts::loadFailed1, texts::loadFailed2};
+    QTest::newRow("workbook too large")
+        << "@too_large.xlsx" << QStringList{texts::loadFailed1, texts::workbookTooLarge};
     QTest::newRow("header only") << "@header_only.xlsx" << QStringList{texts::noTarget};
     QTest::newRow("column A empty") << "@empty_a.xlsx" << QStringList{texts::noTarget};
     QTest::newRow("blank text file") << "blank.txt" << QStringList{texts::noTarget};

@@ -1,9 +1,10 @@
+#include "collection/CollectionTexts.h"
 #include "collection/NaverHitsWorker.h"
 #include "collection/VolumesWorkerHooks.h"
 #include "searchad/Connector/restapi/RestApi.h"
-#include "support/SignedFake.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakePlatform.h"
+#include "support/SignedFake.h"
 #include "support/TempWorkDir.h"
 #include "xlsx/PythonXlsx.h"
 #include "xlsx/XlsxReader.h"
@@ -287,6 +288,7 @@ private slots:
     void saveFailureThenSuccess();
     void loadFailure_data();
     void loadFailure();
+    void oversizedWorkbook();
     void unreadableKeyFileEndsEarly();
     void emptyKeywordRowsDeleted();
     void handOverHooksMakeThisWorker();
@@ -596,6 +598,37 @@ void TestNaverHits::loadFailure()
         QCOMPARE(bytesOf(workbook), bytes);
     QVERIFY(services.requests().isEmpty());
     QVERIFY(h.waits().isEmpty());
+}
+
+// A workbook over the reader's size bounds is told apart from a damaged one.
+void TestNaverHits::oversizedWorkbook()
+{
+    testsupport::TempWorkDir dir;
+    FakeServices services;
+    const QString workbook = dir.filePath(QStringLiteral("result.xlsx"));
+    // Styles that unpack to 65 MiB of blanks, over the reader's bound on a part.
+    const QString script = QStringLiteral(
+        "import openpyxl,sys,zipfile\n"
+        "wb=openpyxl.Workbook(); wb.active['A1']='키워드'; wb.active['A2']='맛집'; wb.save(sys.argv[1])\n"
+        "z=zipfile.ZipFile(sys.argv[1]); parts={n:z.read(n) for n in z.namelist()}; z.close()\n"
+        "s=parts['xl/styles.xml']\n"
+        "parts['xl/styles.xml']=s.replace(b'<styleSheet',b' '*(65<<20)+b'<styleSheet',1)\n"
+        "z=zipfile.ZipFile(sys.argv[1],'w',zipfile.ZIP_DEFLATED)\n"
+        "for n,d in parts.items(): z.writestr(n,d)\n"
+        "z.close()\n");
+    QByteArray out;
+    QString why;
+    QVERIFY2(pyxlsx::run({QStringLiteral("-c"), script, workbook}, &out, &why), qPrintable(why));
+    const QByteArray before = bytesOf(workbook);
+
+    Harness h(services.settings);
+    h.run(workbook, writeKeyFile(dir));
+
+    QCOMPARE(h.reports,
+             (kAnnounce + QStringList{line(QStringLiteral("파일 로드 실패")),
+                                      line(collection::texts::workbookTooLarge), kEnable, kEnded}));
+    QCOMPARE(bytesOf(workbook), before);
+    QVERIFY(services.requests().isEmpty());
 }
 
 void TestNaverHits::unreadableKeyFileEndsEarly()

@@ -2,6 +2,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using namespace xlsx;
 
 namespace {
@@ -128,6 +130,58 @@ private slots:
         QCOMPARE(s.cell(7, 1)->storedText(), QStringLiteral("=A1&\"x\""));
     }
 
+    // Widths set and cleared over runs of columns: the runs agree with a column-by-column model,
+    // and equal neighbours are joined.
+    void columnWidthRuns_data()
+    {
+        QTest::addColumn<QStringList>("steps"); // "first-last=width", "first=width" or "clear column"
+        QTest::addColumn<QString>("runs");
+        QTest::newRow("one column") << QStringList{"3=10"} << "3=10";
+        QTest::newRow("whole sheet") << QStringList{"1-16384=9"} << "1-16384=9";
+        QTest::newRow("whole sheet again and again")
+            << QStringList{"1-16384=9", "1-16384=9", "1-16384=12"} << "1-16384=12";
+        QTest::newRow("neighbours of one width join") << QStringList{"1=10", "3=10", "2=10"} << "1-3=10";
+        QTest::newRow("cut in the middle") << QStringList{"1-10=9", "4-6=20"} << "1-3=9,4-6=20,7-10=9";
+        QTest::newRow("cover several runs")
+            << QStringList{"1=5", "3-4=6", "6-8=7", "10=8", "2-7=1"} << "1=5,2-7=1,8=7,10=8";
+        QTest::newRow("start of a run") << QStringList{"5-9=3", "5-6=4"} << "5-6=4,7-9=3";
+        QTest::newRow("end of a run") << QStringList{"5-9=3", "8-12=4"} << "5-7=3,8-12=4";
+        QTest::newRow("clear inside a run") << QStringList{"1-5=9", "clear 3"} << "1-2=9,4-5=9";
+        QTest::newRow("clear the ends") << QStringList{"1-5=9", "clear 1", "clear 5", "clear 7"} << "2-4=9";
+        QTest::newRow("last column") << QStringList{"16384=30", "16383=30"} << "16383-16384=30";
+    }
+    void columnWidthRuns()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(QString, runs);
+        Sheet s;
+        std::vector<std::optional<double>> model(kMaxColumns + 1);
+        for (const QString &step : steps) {
+            if (step.startsWith(QLatin1String("clear "))) {
+                const int column = step.mid(6).toInt();
+                s.clearColumnWidth(column);
+                model[column].reset();
+                continue;
+            }
+            const QStringList parts = step.split(QLatin1Char('='));
+            const QStringList span = parts.at(0).split(QLatin1Char('-'));
+            const int first = span.first().toInt();
+            const int last = span.last().toInt();
+            const double width = parts.at(1).toDouble();
+            s.setColumnWidths(first, last, width);
+            for (int c = first; c <= last; ++c)
+                model[c] = width;
+        }
+        QStringList described;
+        for (const ColumnWidthRun &run : s.columnWidths())
+            described << (run.first == run.last ? QString::number(run.first)
+                                                : QStringLiteral("%1-%2").arg(run.first).arg(run.last)) +
+                             QLatin1Char('=') + QString::number(run.width);
+        QCOMPARE(described.join(QLatin1Char(',')), runs);
+        for (int c = 1; c <= kMaxColumns; ++c)
+            QCOMPARE(s.columnWidth(c), model[c]);
+    }
+
     void positionsOutsideTheSheetAreRefused()
     {
         Sheet s;
@@ -136,6 +190,36 @@ private slots:
         s.setText(kMaxRows, 1, QStringLiteral("x"));
         QVERIFY_EXCEPTION_THROWN(s.insertRow(1), std::out_of_range);
         QVERIFY_EXCEPTION_THROWN(s.setColumnWidth(1, 256), std::out_of_range);
+        QVERIFY_EXCEPTION_THROWN(s.setColumnWidths(1, kMaxColumns + 1, 9), std::out_of_range);
+        QVERIFY_EXCEPTION_THROWN(s.setColumnWidths(5, 4, 9), std::out_of_range);
+        QVERIFY(s.columnWidths().empty());
+    }
+
+    void dateText_data()
+    {
+        QTest::addColumn<double>("serial");
+        QTest::addColumn<QString>("text"); // "-": none
+        QTest::newRow("day") << 45352.0 << "2024-03-01";
+        QTest::newRow("day and time") << 45352.5734375 << "2024-03-01 13:45:45";
+        QTest::newRow("rounded to the second") << 45352.99999999 << "2024-03-02";
+        QTest::newRow("time of day alone") << 0.25 << "06:00:00";
+        QTest::newRow("zero") << 0.0 << "00:00:00";
+        QTest::newRow("first day") << 1.0 << "1900-01-01";
+        QTest::newRow("before the day that never was") << 59.0 << "1900-02-28";
+        QTest::newRow("the day that never was") << 60.0 << "1900-02-29";
+        QTest::newRow("after it") << 61.0 << "1900-03-01";
+        QTest::newRow("last day") << 2958465.0 << "9999-12-31";
+        QTest::newRow("past the last day") << 2958466.0 << "-";
+        QTest::newRow("rounding past the last day") << 2958465.999999999 << "-";
+        QTest::newRow("negative") << -1.0 << "-";
+        QTest::newRow("not a number") << std::nan("") << "-";
+    }
+    void dateText()
+    {
+        QFETCH(double, serial);
+        QFETCH(QString, text);
+        QCOMPARE(xlsx::dateText(serial),
+                 text == QLatin1String("-") ? std::nullopt : std::optional<QString>(text));
     }
 
     void numberText_data()

@@ -3,8 +3,10 @@
 #include "PythonXlsx.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -13,6 +15,18 @@ using namespace xlsx;
 Q_DECLARE_METATYPE(xlsx::CellKind)
 Q_DECLARE_METATYPE(xlsx::XlsxError::Kind)
 Q_DECLARE_METATYPE(xlsx::ReadLimits)
+
+// Row and column of a cell name ("B12").
+bool parseCellName(const QString &name, int *row, int *column)
+{
+    int i = 0;
+    while (i < name.size() && name.at(i).isLetter())
+        ++i;
+    bool ok = false;
+    *column = columnNumber(name.left(i));
+    *row = name.mid(i).toInt(&ok);
+    return ok && *column > 0;
+}
 
 class TestXlsxReader : public QObject
 {
@@ -153,6 +167,17 @@ private slots:
         QCOMPARE(e.lastRow(), 5);
     }
 
+    // Thousands of <col> elements over all 16,384 columns are read in an instant (set column by
+    // column they took minutes).
+    void manyWholeSheetWidths()
+    {
+        const Sheet s = XlsxReader::readActiveSheet(fixture("many_cols.xlsx"));
+        const double last = 9 + 3999 % 7;
+        QCOMPARE(s.columnWidths(),
+                 (std::vector<ColumnWidthRun>{{1, 1, last}, {2, 3, 20}, {4, kMaxColumns, last}}));
+        QCOMPARE(s.value(1, 1), QVariant(1.0));
+    }
+
     void readingLeavesTheFileAlone()
     {
         const QString path = fixture("kinds.xlsx");
@@ -179,8 +204,16 @@ private slots:
         QTest::newRow("malformed xml") << "bad_xml.xlsx" << K::BadXml;
         QTest::newRow("shared index out of range") << "bad_shared_index.xlsx" << K::BadXml;
         QTest::newRow("row past the sheet") << "bad_reference.xlsx" << K::BadXml;
+        QTest::newRow("row counted past the last row") << "row_past_end.xlsx" << K::BadXml;
+        QTest::newRow("cell counted past the last column") << "column_past_end.xlsx" << K::BadXml;
+        QTest::newRow("column reference past the last column")
+            << "column_reference_past_end.xlsx" << K::BadXml;
+        QTest::newRow("row number beyond int") << "huge_row_number.xlsx" << K::BadXml;
+        QTest::newRow("row zero") << "row_zero.xlsx" << K::BadXml;
+        QTest::newRow("damaged directory entry") << "damaged_directory.xlsx" << K::NotZip;
         QTest::newRow("number that is not one") << "bad_number.xlsx" << K::BadXml;
         QTest::newRow("zip bomb") << "bomb.xlsx" << K::TooLarge;
+        QTest::newRow("shared strings over the part limit") << "too_large_strings.xlsx" << K::TooLarge;
         QTest::newRow("zip bomb, size understated") << "bomb_lying.xlsx" << K::Corrupt;
         QTest::newRow("external entity") << "xxe.xlsx" << K::BadXml;
         QTest::newRow("entity expansion") << "laughs.xlsx" << K::BadXml;
@@ -198,25 +231,203 @@ private slots:
         }
     }
 
+    // Each cell of a shared formula gets the group's formula moved to its place, as openpyxl, the
+    // independent reader, moves it too.
+    void sharedFormulas()
+    {
+        const QString path = fixture("shared_formulas.xlsx");
+        const Sheet s = XlsxReader::readActiveSheet(path);
+        const QJsonObject cells = pyxlsx::dump(path).value(QStringLiteral("cells")).toObject();
+        QVERIFY(!cells.isEmpty());
+        int formulas = 0;
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            const QString value = it.value().toObject().value(QStringLiteral("value")).toString();
+            if (!value.startsWith(QLatin1Char('=')) || it.key() == QLatin1String("B7"))
+                continue;
+            int row = 0, column = 0;
+            QVERIFY(parseCellName(it.key(), &row, &column));
+            QVERIFY2(s.cell(row, column), qPrintable(it.key()));
+            QCOMPARE(s.value(row, column), QVariant(value));
+            ++formulas;
+        }
+        QCOMPARE(formulas, 11);
+
+        QCOMPARE(s.value(4, 2),
+                 QVariant(QStringLiteral("=A4*2+$A$1+LOG10(A4)&\"A2\"&'Sheet 2'!A4&Sheet2!$A5")));
+        QCOMPARE(s.value(1, 5), QVariant(QStringLiteral("=SUM(C1:C3)+E$1+$B1")));
+        // The saved result stays with the moved formula.
+        QCOMPARE(s.cell(4, 2)->kind, CellKind::Number);
+        QCOMPARE(s.cell(4, 2)->number, 4.0);
+        QCOMPARE(s.cell(9, 1)->kind, CellKind::Text);
+        QCOMPARE(s.cell(9, 1)->text, QStringLiteral("y"));
+        // A group without its first cell: only the saved result.
+        QCOMPARE(s.cell(7, 2)->formula, QString());
+        QCOMPARE(s.value(7, 2), QVariant(77.0));
+        // Column A gives each row's own formula, like any formula cell.
+        const QVariantList a = s.columnValues(1);
+        QCOMPARE(a.mid(a.size() - 3),
+                 (QVariantList{QStringLiteral("=B8&\"ㄱ\""), QStringLiteral("=B9&\"ㄱ\""),
+                               QStringLiteral("=B10&\"ㄱ\"")}));
+    }
+
+    void dates_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<CellKind>("kind");
+        QTest::addColumn<QVariant>("value");
+        const QString d = QStringLiteral("dates.xlsx");
+        QTest::newRow("date") << d << 1 << 1 << CellKind::Date << QVariant(QStringLiteral("2024-03-01"));
+        QTest::newRow("date and time")
+            << d << 2 << 1 << CellKind::Date << QVariant(QStringLiteral("2024-03-01 13:45:30"));
+        QTest::newRow("time of day") << d << 3 << 1 << CellKind::Date << QVariant(QStringLiteral("13:45:30"));
+        QTest::newRow("built-in format 14")
+            << d << 4 << 1 << CellKind::Date << QVariant(QStringLiteral("2024-03-01"));
+        QTest::newRow("Korean custom format")
+            << d << 5 << 1 << CellKind::Date << QVariant(QStringLiteral("2024-03-01"));
+        QTest::newRow("locale in brackets")
+            << d << 6 << 1 << CellKind::Date << QVariant(QStringLiteral("2024-03-01"));
+        QTest::newRow("letters in quotes only") << d << 7 << 1 << CellKind::Number << QVariant(45352.0);
+        QTest::newRow("elapsed hours") << d << 8 << 1 << CellKind::Number << QVariant(1.5);
+        QTest::newRow("negative in a date format") << d << 9 << 1 << CellKind::Number << QVariant(-3.0);
+        QTest::newRow("text in a date format")
+            << d << 10 << 1 << CellKind::Text << QVariant(QStringLiteral("2024-03-01 as text"));
+        QTest::newRow("formula in a date format")
+            << d << 11 << 1 << CellKind::Empty << QVariant(QStringLiteral("=A4+1"));
+        QTest::newRow("the day that never was")
+            << d << 12 << 1 << CellKind::Date << QVariant(QStringLiteral("1900-02-29"));
+        const QString m = QStringLiteral("dates_1904.xlsx");
+        QTest::newRow("1904 date system")
+            << m << 1 << 1 << CellKind::Date << QVariant(QStringLiteral("2024-03-01"));
+        QTest::newRow("1904 date system, time of day")
+            << m << 1 << 2 << CellKind::Date << QVariant(QStringLiteral("06:00:00"));
+    }
+    void dates()
+    {
+        QFETCH(QString, file);
+        QFETCH(int, row);
+        QFETCH(int, column);
+        QFETCH(CellKind, kind);
+        QFETCH(QVariant, value);
+        const Sheet s = XlsxReader::readActiveSheet(m_dir.filePath(file));
+        const Cell *c = s.cell(row, column);
+        QVERIFY(c);
+        QCOMPARE(c->kind, kind);
+        QCOMPARE(c->value(), value);
+        if (kind == CellKind::Date) {
+            QCOMPARE(c->storedText(), value.toString());
+            QCOMPARE(dateText(c->number), std::optional<QString>(value.toString()));
+        }
+    }
+
+    void isDateFormat_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("date");
+        QTest::newRow("iso") << "yyyy-mm-dd" << true;
+        QTest::newRow("time") << "h:mm AM/PM" << true;
+        QTest::newRow("upper case") << "DD/MM/YYYY" << true;
+        QTest::newRow("Korean") << "yyyy\"년\" m\"월\" d\"일\"" << true;
+        QTest::newRow("locale and colour") << "[$-412][Red]yyyy-mm-dd" << true;
+        QTest::newRow("general") << "General" << false;
+        QTest::newRow("number") << "#,##0.00" << false;
+        QTest::newRow("exponent") << "0.00E+00" << false;
+        QTest::newRow("quoted letters") << "0\" days\"" << false;
+        QTest::newRow("escaped letter") << "0\\h" << false;
+        QTest::newRow("padding and fill") << "_m0*s" << false;
+        QTest::newRow("elapsed") << "[h]:mm:ss" << false;
+        QTest::newRow("elapsed minutes") << "[MM]:SS" << false;
+        QTest::newRow("date only in the negative section") << "0;yyyy" << false;
+        QTest::newRow("text") << "@" << false;
+        QTest::newRow("unclosed quote") << "0\"d" << false;
+    }
+    void isDateFormat()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, date);
+        QCOMPARE(xlsx::isDateFormat(code), date);
+    }
+
+    // 180,000 rows whose sheet part unpacks to more than 32 MiB are read as a stream: every row's
+    // keyword, its own formula and its number.
+    void largeWorkbook()
+    {
+        const Sheet s = XlsxReader::readActiveSheet(fixture("rows_180k.xlsx"));
+        QCOMPARE(s.lastRow(), 180000);
+        QCOMPARE(s.cellCount(), 540000);
+        QCOMPARE(s.value(1, 1), QVariant(QStringLiteral("캠핑 키워드 1 번째 줄")));
+        QCOMPARE(s.value(180000, 1), QVariant(QStringLiteral("캠핑 키워드 180000 번째 줄")));
+        QCOMPARE(s.value(2, 2), QVariant(QStringLiteral("=C2*2")));
+        QCOMPARE(s.value(180000, 2), QVariant(QStringLiteral("=C180000*2")));
+        QCOMPARE(s.value(180000, 3), QVariant(180000.0));
+        QCOMPARE(s.columnValues(1).size(), 180000);
+    }
+
+    void positionsGoingBackwards()
+    {
+        const Sheet s = XlsxReader::readActiveSheet(fixture("backwards.xlsx"));
+        QCOMPARE(s.value(5, 1), QVariant(51.0));
+        QCOMPARE(s.value(5, 3), QVariant(53.0));
+        QCOMPARE(s.value(2, 1), QVariant(21.0));
+        QCOMPARE(s.value(3, 1), QVariant(31.0));
+        QCOMPARE(s.cellCount(), 4);
+    }
+
+    // Every failed read closes the archive again (the refused reads above leak nothing for
+    // LeakSanitizer either).
+    void failedReadsCloseTheFile()
+    {
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        if (!fds.exists())
+            QSKIP("no /proc/self/fd here");
+        const auto openFiles = [&] { return fds.entryList(QDir::Files | QDir::System).size(); };
+        const int before = openFiles();
+        for (int i = 0; i < 20; ++i) {
+            for (const char *name : {"damaged_directory.xlsx", "corrupt_data.xlsx", "bad_xml.xlsx"}) {
+                try {
+                    XlsxReader::readActiveSheet(fixture(name));
+                } catch (const XlsxError &) {
+                }
+            }
+        }
+        QCOMPARE(openFiles(), before);
+    }
+
     void limitsAreApplied_data()
     {
         QTest::addColumn<ReadLimits>("limits");
+        QTest::addColumn<QString>("file"); // kinds.xlsx when empty
         ReadLimits cells;
         cells.maxCells = 5;
-        QTest::newRow("cells") << cells;
+        QTest::newRow("cells") << cells << QString();
         ReadLimits part;
         part.maxPartBytes = 600;
-        QTest::newRow("one part") << part;
+        QTest::newRow("one part") << part << QString();
         ReadLimits total;
         total.maxTotalBytes = 2000;
-        QTest::newRow("all parts") << total;
+        QTest::newRow("all parts") << total << QString();
+        ReadLimits sheet;
+        sheet.maxSheetBytes = 300;
+        QTest::newRow("sheet part") << sheet << QString();
+        ReadLimits token;
+        token.maxTokenBytes = 100;
+        QTest::newRow("one piece of XML") << token << QString();
+        ReadLimits text;
+        text.maxTextChars = 5;
+        QTest::newRow("texts of the cells") << text << QString();
+        ReadLimits copies; // 21 copies of a formula of 1,000 characters
+        copies.maxTextChars = 15000;
+        QTest::newRow("copies of a shared formula") << copies << "formula_copies.xlsx";
     }
     void limitsAreApplied()
     {
         QFETCH(ReadLimits, limits);
-        XlsxReader::readActiveSheet(fixture("kinds.xlsx")); // fine with the defaults
+        QFETCH(QString, file);
+        const QString path = fixture(file.isEmpty() ? "kinds.xlsx" : qPrintable(file));
+        XlsxReader::readActiveSheet(path); // fine with the defaults
         try {
-            XlsxReader::readActiveSheet(fixture("kinds.xlsx"), limits);
+            XlsxReader::readActiveSheet(path, limits);
             QFAIL("read without an error");
         } catch (const XlsxError &e) {
             QCOMPARE(e.kind(), XlsxError::Kind::TooLarge);

@@ -170,6 +170,50 @@ private slots:
         QCOMPARE(XlsxReader::readActiveSheet(path).columnWidth(2), std::optional<double>(width));
     }
 
+    // Runs of widths are written as runs: the whole sheet's width is one entry of the file.
+    void widthRunsRoundTrip()
+    {
+        Sheet s;
+        s.setText(1, 1, QStringLiteral("x"));
+        s.setColumnWidths(1, kMaxColumns, 9);
+        s.setColumnWidths(3, 5, 20);
+        const QString path = m_dir.filePath(QStringLiteral("runs.xlsx"));
+        QVERIFY(XlsxWriter::save(s, path));
+        QCOMPARE(XlsxReader::readActiveSheet(path).columnWidths(), s.columnWidths());
+        const QJsonObject widths = pyxlsx::dump(path).value(QStringLiteral("widths")).toObject();
+        QCOMPARE(widths.size(), kMaxColumns);
+        QCOMPARE(widths.value(QStringLiteral("B")).toDouble(), 9.0);
+        QCOMPARE(widths.value(QStringLiteral("E")).toDouble(), 20.0);
+        QCOMPARE(widths.value(QStringLiteral("XFD")).toDouble(), 9.0);
+    }
+
+    // Date cells are written as day counts in a date format: they read back as the same dates,
+    // here and in openpyxl.
+    void datesRoundTrip()
+    {
+        Sheet dates;
+        dates.setName(QStringLiteral("날짜"));
+        const double serials[] = {45352, 45352.5734375, 0.25, 60};
+        for (int r = 1; r <= 4; ++r) {
+            Cell c;
+            c.kind = CellKind::Date;
+            c.number = serials[r - 1];
+            c.text = *dateText(c.number);
+            dates.setCell(r, 1, c);
+        }
+        dates.centre(1, 1);
+        const QString path = m_dir.filePath(QStringLiteral("dates.xlsx"));
+        QVERIFY(XlsxWriter::save(dates, path));
+        QCOMPARE(XlsxReader::readActiveSheet(path), dates);
+        const QJsonObject cells = pyxlsx::dump(path).value(QStringLiteral("cells")).toObject();
+        const auto valueOf = [&](const char *ref) {
+            return cells.value(QLatin1String(ref)).toObject().value(QStringLiteral("value")).toString();
+        };
+        QCOMPARE(valueOf("A1"), QStringLiteral("2024-03-01 00:00:00"));
+        QCOMPARE(valueOf("A2"), QStringLiteral("2024-03-01 13:45:45"));
+        QCOMPARE(valueOf("A3"), QStringLiteral("06:00:00"));
+    }
+
     void roundTripThroughTheReader()
     {
         Sheet s =

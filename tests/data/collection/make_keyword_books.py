@@ -4,6 +4,7 @@ Usage: /usr/bin/python3 make_keyword_books.py OUTDIR
 """
 import os
 import sys
+import zipfile
 
 import openpyxl
 
@@ -32,5 +33,15 @@ book("header_trail_blank.xlsx", {"A1": "키워드 ", "A2": "맛집"})
 book("numbers.xlsx", {"A1": 123, "A2": '=A1&"x"', "A3": 1.5})
 book("twenty.xlsx", {f"A{i}": f"kw{i}" for i in range(1, 21)})
 book("header_and_gap.xlsx", {"A1": "키워드", "A2": "맛집", "A4": "카페"})
+# A workbook over the reader's size bounds: styles that unpack to 65 MiB (65 KiB packed).
+wb = openpyxl.Workbook()
+wb.active["A1"] = "맛집"
+wb.save(os.path.join(out, "too_large.xlsx"))
+with zipfile.ZipFile(os.path.join(out, "too_large.xlsx")) as z:
+    parts = {name: z.read(name) for name in z.namelist()}
+parts["xl/styles.xml"] = parts["xl/styles.xml"].replace(b"<styleSheet", b" " * (65 << 20) + b"<styleSheet", 1)
+with zipfile.ZipFile(os.path.join(out, "too_large.xlsx"), "w", zipfile.ZIP_DEFLATED) as z:
+    for name, data in parts.items():
+        z.writestr(name, data)
 with open(os.path.join(out, "broken.xlsx"), "wb") as f:
     f.write(b"PK\x03\x04 not really a zip")

@@ -38,5 +38,6 @@ print(
             "cells": cells,
         },
         ensure_ascii=False,
+        default=str,  # dates and times as str() gives them: "2024-03-01 00:00:00", "13:45:30"
     )
 )

@@ -6,6 +6,7 @@ Workbooks that a spreadsheet library writes come from openpyxl; the ones that ne
 does not write (rich text, inline strings, a sheet part named out of tab order) or that are broken
 on purpose are zipped by hand.
 """
+import datetime
 import os
 import struct
 import sys
@@ -191,6 +192,144 @@ write_zip(
     },
 )
 
+# Four thousand <col> elements over every column: one width per element when kept as runs,
+# 65 million when set column by column.
+write_zip(
+    "many_cols.xlsx",
+    simple_book(
+        f'<?xml version="1.0" encoding="UTF-8"?><worksheet {NS}><cols>'
+        + "".join(f'<col min="1" max="16384" width="{9 + i % 7}" customWidth="1"/>' for i in range(4000))
+        + '<col min="2" max="3" width="20" customWidth="1"/>'
+        + '</cols><sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>'
+    ),
+)
+
+# Shared formulas as a spreadsheet program saves a fill-down and a fill-right: the group's first
+# cell holds the formula, the others only its group number and their saved results.
+def formula_cell(ref, text=None, group=None, value=None, extent=None, kind=None):
+    attrs = f' t="{kind}"' if kind else ""
+    if group is None:
+        f = f"<f>{text}</f>"
+    elif text is None:
+        f = f'<f t="shared" si="{group}"/>'
+    else:
+        f = f'<f t="shared" ref="{extent}" si="{group}">{text}</f>'
+    v = "" if value is None else f"<v>{value}</v>"
+    return f'<c r="{ref}"{attrs}>{f}{v}</c>'
+
+
+shared_rows = [
+    '<row r="1"><c r="A1"><v>10</v></c>'
+    + formula_cell("C1", "SUM(A1:A3)+C$1+$B1", 0, 1, "C1:E1")
+    + formula_cell("D1", group=0, value=2)
+    + formula_cell("E1", group=0, value=3)
+    + "</row>",
+    '<row r="2"><c r="A2"><v>2</v></c>'
+    + formula_cell(
+        "B2", "A2*2+$A$1+LOG10(A2)&amp;\"A2\"&amp;'Sheet 2'!A2&amp;Sheet2!$A3", 1, 14, "B2:B6", kind="str"
+    )
+    + "</row>",
+]
+for r in range(3, 7):
+    shared_rows.append(f'<row r="{r}"><c r="A{r}"><v>{r}</v></c>' + formula_cell(f"B{r}", group=1, value=r) + "</row>")
+shared_rows += [
+    # A cell of a group whose first cell is missing keeps its saved result.
+    '<row r="7">' + formula_cell("B7", group=9, value=77) + "</row>",
+    '<row r="8">' + formula_cell("A8", 'B8&amp;"ㄱ"', 2, "x", "A8:A10", kind="str")
+    + '<c r="B8" t="inlineStr"><is><t>맛집</t></is></c></row>',
+    '<row r="9">' + formula_cell("A9", group=2, value="y", kind="str") + "</row>",
+    '<row r="10">' + formula_cell("A10", group=2, value="z", kind="str") + "</row>",
+]
+shared_book = simple_book(sheet_xml("".join(shared_rows)))
+# openpyxl, the independent reader, finds the workbook by its content type.
+shared_book["[Content_Types].xml"] = CONTENT_TYPES.replace(
+    "</Types>",
+    '<Override PartName="/xl/workbook.xml" '
+    'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>'
+    '<Override PartName="/xl/worksheets/sheet1.xml" '
+    'ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>',
+)
+write_zip("shared_formulas.xlsx", shared_book)
+
+# A group's formula of a thousand characters taken by twenty cells: 21,000 characters in all.
+long_formula = "+".join(f"A{i}" for i in range(1, 201))[:1000]
+write_zip(
+    "formula_copies.xlsx",
+    simple_book(
+        sheet_xml(
+            '<row r="1">' + formula_cell("B1", long_formula, 0, 0, "B1:B21") + "</row>"
+            + "".join(f'<row r="{r}">' + formula_cell(f"B{r}", group=0, value=0) + "</row>" for r in range(2, 22))
+        )
+    ),
+)
+
+# Dates as openpyxl writes them (its own number formats), a built-in format by id, custom formats,
+# and numbers that stay numbers.
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["A1"] = datetime.date(2024, 3, 1)
+ws["A2"] = datetime.datetime(2024, 3, 1, 13, 45, 30)
+ws["A3"] = datetime.time(13, 45, 30)
+ws["A4"] = 45352
+ws["A4"].number_format = "mm-dd-yy"  # built-in id 14
+ws["A5"] = 45352
+ws["A5"].number_format = 'yyyy"년" m"월" d"일"'
+ws["A6"] = 45352
+ws["A6"].number_format = "[$-412]yyyy-mm-dd;@"
+ws["A7"] = 45352
+ws["A7"].number_format = '#,##0"일"'
+ws["A8"] = 1.5
+ws["A8"].number_format = "[h]:mm:ss"
+ws["A9"] = -3
+ws["A9"].number_format = "yyyy-mm-dd"
+ws["A10"] = "2024-03-01 as text"
+ws["A10"].number_format = "yyyy-mm-dd"
+ws["A11"] = "=A4+1"
+ws["A11"].number_format = "yyyy-mm-dd"
+ws["A12"] = 60
+ws["A12"].number_format = "yyyy-mm-dd"
+wb.save(path("dates.xlsx"))
+
+# A workbook that counts days from 1904: 43890 is 2024-03-01 there.
+dates_1904 = simple_book(sheet_xml('<row r="1"><c r="A1" s="1"><v>43890</v></c><c r="B1" s="1"><v>0.25</v></c></row>'))
+dates_1904["xl/workbook.xml"] = dates_1904["xl/workbook.xml"].replace("<sheets>", '<workbookPr date1904="1"/><sheets>')
+dates_1904["xl/_rels/workbook.xml.rels"] = workbook_rels(["worksheets/sheet1.xml"], shared=False, styles=True)
+dates_1904["xl/styles.xml"] = (
+    f'<?xml version="1.0" encoding="UTF-8"?><styleSheet {NS}>'
+    '<cellXfs count="2"><xf numFmtId="0"/><xf numFmtId="14" applyNumberFormat="1"/></cellXfs></styleSheet>'
+)
+write_zip("dates_1904.xlsx", dates_1904)
+
+# A readable workbook of 180,000 rows whose sheet part unpacks to more than 32 MiB (it packs to a
+# few MiB): a keyword, a formula filled down and a number in every row.
+def big_rows():
+    yield f'<?xml version="1.0" encoding="UTF-8"?><worksheet {NS}><sheetData>'
+    for r in range(1, 180001):
+        f = '<f t="shared" ref="B1:B180000" si="0">C1*2</f>' if r == 1 else '<f t="shared" si="0"/>'
+        yield (
+            f'<row r="{r}" spans="1:3"><c r="A{r}" t="inlineStr"><is><t>캠핑 키워드 {r} 번째 줄</t></is></c>'
+            f'<c r="B{r}">{f}<v>{2 * r}</v></c><c r="C{r}"><v>{r}</v></c></row>'
+        )
+    yield "</sheetData></worksheet>"
+
+
+big = simple_book("")
+del big["xl/worksheets/sheet1.xml"]
+write_zip("rows_180k.xlsx", big)
+with zipfile.ZipFile(path("rows_180k.xlsx"), "a", zipfile.ZIP_DEFLATED) as z:
+    with z.open("xl/worksheets/sheet1.xml", "w") as f:
+        for chunk in big_rows():
+            f.write(chunk.encode("utf-8"))
+
+# Over the reading limits: shared strings that unpack to 65 MiB.
+write_zip(
+    "too_large_strings.xlsx",
+    simple_book(
+        sheet_xml('<row r="1"><c r="A1" t="s"><v>0</v></c></row>'),
+        sst(["<si><t>맛집</t></si>"]).replace("<si>", " " * (65 << 20) + "<si>"),
+    ),
+)
+
 # --- broken on purpose -------------------------------------------------------------------------
 
 with open(path("not_a_zip.xlsx"), "wb") as f:
@@ -230,6 +369,25 @@ write_zip(
     simple_book(sheet_xml('<row r="1"><c r="A1" t="s"><v>5</v></c></row>'), sst(["<si><t>only</t></si>"])),
 )
 write_zip("bad_reference.xlsx", simple_book(sheet_xml('<row r="1"><c r="A1048577"><v>1</v></c></row>')))
+# Positions the sheet cannot have, reached by counting or by reference.
+write_zip(
+    "row_past_end.xlsx",
+    simple_book(sheet_xml('<row r="1048576"><c><v>1</v></c></row><row><c><v>2</v></c></row>')),
+)
+write_zip("column_past_end.xlsx", simple_book(sheet_xml('<row r="1"><c r="XFD1"><v>1</v></c><c><v>2</v></c></row>')))
+write_zip("column_reference_past_end.xlsx", simple_book(sheet_xml('<row r="1"><c r="XFE1"><v>1</v></c></row>')))
+write_zip("huge_row_number.xlsx", simple_book(sheet_xml('<row r="99999999999"><c><v>1</v></c></row>')))
+write_zip("row_zero.xlsx", simple_book(sheet_xml('<row r="0"><c><v>1</v></c></row>')))
+# Rows and cells that go back up: read where they say.
+write_zip(
+    "backwards.xlsx",
+    simple_book(
+        sheet_xml(
+            '<row r="5"><c r="C5"><v>53</v></c><c r="A5"><v>51</v></c></row>'
+            '<row r="2"><c><v>21</v></c></row><row><c><v>31</v></c></row>'
+        )
+    ),
+)
 write_zip("bad_number.xlsx", simple_book(sheet_xml('<row r="1"><c r="A1"><v>12abc</v></c></row>')))
 
 # Zip bomb: a sheet part of 40 MiB that packs into a few dozen KiB.
@@ -271,3 +429,12 @@ laughs = (
     + f"]><sst {NS}><si><t>&i;</t></si></sst>"
 )
 write_zip("laughs.xlsx", simple_book(sheet_xml('<row r="1"><c r="A1" t="s"><v>0</v></c></row>'), laughs))
+
+# A directory whose second entry is damaged: the archive opens, listing its entries fails.
+write_zip("damaged_directory.xlsx", simple_book(sheet_xml("")))
+with open(path("damaged_directory.xlsx"), "r+b") as f:
+    data = bytearray(f.read())
+    second = data.find(b"PK\x01\x02", data.find(b"PK\x01\x02") + 4)
+    data[second : second + 4] = b"PK\x09\x09"
+    f.seek(0)
+    f.write(data)
