@@ -3,6 +3,7 @@
 #include "collection/ResultWorkbook.h"
 #include "collection/autoKeywords.h"
 #include "support/FakePlatform.h"
+#include "support/LockedFolder.h"
 #include "support/TempWorkDir.h"
 
 #include <QDir>
@@ -87,6 +88,7 @@ private slots:
     void failedRequestsAreCountedInTheLog_data();
     void failedRequestsAreCountedInTheLog();
     void saveRetriedAfterAlert();
+    void lockedFolderSavesWithoutAlert();
     void stopDuringSaveRetryEndsWithoutSaving();
 
 private:
@@ -454,6 +456,34 @@ void tst_CollectionWorker::saveRetriedAfterAlert()
     // Nothing but the workbook was left in the folder.
     QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
              (QStringList{"kw.txt", "r.xlsx"}));
+}
+
+// The result workbook exists and may be written, but its folder takes no new file: the save
+// rewrites it in place instead of raising the "file is open" alert again and again.
+void tst_CollectionWorker::lockedFolderSavesWithoutAlert()
+{
+    const QString kw = m_work->filePath("kw.txt");
+    ctest::writeFile(kw, "t\n");
+    QVERIFY(QDir().mkpath(m_work->filePath("out")));
+    const QString out = m_work->filePath("out/r.xlsx");
+    ctest::writeFile(out, "an older result");
+    LockedFolder lock(m_work->filePath("out"));
+    if (!lock.locked())
+        QSKIP("this file system cannot refuse new files to this user");
+    m_onAlert = [&] {
+        if (m_alerts.size() == 3)
+            lock.unlock(); // ends the endless alerts of a save that cannot fall back
+    };
+    auto worker = makeWorker(kw, out);
+    ctest::SignalRecorder recorder(worker.get());
+    const QStringList log = runWorker(*worker, recorder);
+    QCOMPARE(m_alerts, QStringList());
+    QVERIFY(lock.locked());
+    QCOMPARE(log.mid(log.size() - 6, 1), QStringList{"appendText:" + texts::runDone});
+    lock.unlock();
+    QCOMPARE(keywordsOf(dumpWorkbook(out)), QStringList{"t"});
+    QCOMPARE(QDir(m_work->filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"r.xlsx"});
 }
 
 void tst_CollectionWorker::stopDuringSaveRetryEndsWithoutSaving()
