@@ -1,5 +1,7 @@
 #include "xlsx/XlsxWriter.h"
 
+#include "platform/ExitCleanup.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -257,9 +259,13 @@ bool XlsxWriter::save(const Sheet &sheet, const QString &path, QString *error)
         return false;
     };
 
+    // The entry is made first so that it is released only after the folder is gone: should the
+    // process end while a worker saves, the exit cleanup removes the folder.
+    platform::ExitCleanupEntry workEntry;
     QTemporaryDir work;
     if (!work.isValid())
         return failed(QStringLiteral("cannot make a temporary folder: %1").arg(work.errorString()));
+    workEntry = platform::ExitCleanupEntry::folder(work.path());
     const QByteArray workDir = QFile::encodeName(work.path());
     const QByteArray built = QFile::encodeName(work.filePath(QStringLiteral("book.xlsx")));
 

@@ -8,6 +8,7 @@
 #include "support/XvfbServer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -323,9 +324,12 @@ void TestBrowserExit::endingDuringTheBrowserPassLeavesNothing()
         names << QString::number(pid) + ' ' + QString::fromLocal8Bit(commandLine(pid).split('\0').value(0));
     QVERIFY2(left.isEmpty(), qPrintable(names.join(", ")));
     QVERIFY2(!QFileInfo::exists(profile), qPrintable(profile));
-    const QStringList tmp =
-        QDir(work.filePath("tmp"))
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QStringList tmp;
+    QDirIterator it(work.filePath("tmp"),
+                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        tmp << it.next();
     QVERIFY2(tmp.isEmpty(), qPrintable(tmp.join(", ")));
 }
 

@@ -144,12 +144,19 @@ void cleanClaimed(const bool *claimed)
             break;
         sleepMs(10);
     }
+    // A process that outlived the wait may still add an entry while a folder goes: try again a few
+    // times, briefly.
     for (int i = 0; i < kSlots; ++i) {
-        if (claimed[i] && g_slots[i].kind == Kind::Folder && g_slots[i].path[0] == '/') {
-            const int savedErrno = errno;
+        if (!claimed[i] || g_slots[i].kind != Kind::Folder || g_slots[i].path[0] != '/')
+            continue;
+        const int savedErrno = errno;
+        for (int attempt = 0; attempt < 10; ++attempt) {
             removeTreeAt(AT_FDCWD, g_slots[i].path, 0);
-            errno = savedErrno;
+            if (::faccessat(AT_FDCWD, g_slots[i].path, F_OK, AT_SYMLINK_NOFOLLOW) != 0)
+                break;
+            sleepMs(20);
         }
+        errno = savedErrno;
     }
 }
 
