@@ -67,6 +67,11 @@ inline const QString loadFailed2 = QStringLiteral("파일의 존재 또는 손�
 inline const QString wrongKind =
     QStringLiteral("키워드 파일이 잘못 지정되어있습니다. txt 또는 xlsx 파일로 키워드 파일을 지정해주세요.");
 inline const QString noTarget = QStringLiteral("키워드가 지정되지 않았습니다. 키워드를 지정해주세요");
+// After the autocomplete requests of a run, when some of them failed.
+inline QString autocompleteFailed(int requests, int failed)
+{
+    return QStringLiteral("자동완성 요청 %1건 중 %2건이 실패했습니다").arg(requests).arg(failed);
+}
 inline const QString finishing = QStringLiteral("마무리 중...");
 inline const QString saving = QStringLiteral("저장중...");
 inline const QString saveAlertSuffix =

@@ -105,20 +105,25 @@ void autoKeywords::collect()
 
     const QStringList keywordlist2 = expansions(keywordlist);
     QStringList resultlist;
+    int failed = 0;
     for (const QString &expansion : keywordlist2) {
         if (m_stop.load())
             return;
         try {
             resultlist += get_naver_live_keyword(expansion);
         } catch (const std::exception &error) {
-            // A failed expansion adds no suggestion; the run goes on.
+            // A failed expansion adds no suggestion; the run goes on, and the log tells how many
+            // failed once all were asked.
             if (m_stop.load())
                 return;
+            ++failed;
             std::fprintf(stderr, "autocomplete failed for one expansion: %s\n", error.what());
         }
     }
     if (m_stop.load())
         return;
+    if (failed > 0)
+        emit appendText(texts::autocompleteFailed(int(keywordlist2.size()), failed));
     resultlist += keywordlist;
 
     BrowserPassContext browser;

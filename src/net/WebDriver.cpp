@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -10,6 +11,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -108,11 +110,29 @@ quint16 freePort()
 }
 
 // Starts the child in a process group of its own, so that the driver and the browser it
-// starts can be ended together.
+// starts can be ended together, and has the kernel kill it when its parent goes away. The parent
+// the kernel watches is the thread that started the child, not the process: a driver must be
+// started and ended on one thread that lives at least as long as the driver. The browser pass
+// does both inside the collection worker's run(), and that thread dies with the process when the
+// program ends in the middle of a pass. The browser is the driver's child and gets no such
+// signal; the exit cleanup ends it through the group.
 class GroupProcess : public QProcess
 {
+public:
+    GroupProcess() : m_parent(::getpid()) {}
+
 protected:
-    void setupChildProcess() override { ::setpgid(0, 0); }
+    void setupChildProcess() override
+    {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        // The parent ended between fork and prctl: the signal will never come.
+        if (::getppid() != m_parent)
+            ::_exit(127);
+    }
+
+private:
+    const pid_t m_parent;
 };
 
 } // namespace
@@ -148,6 +168,14 @@ ChromeDriverProcess::ChromeDriverProcess(const QString &driverPath, int startTim
 {
     QElapsedTimer timer;
     timer.start();
+    // The browser's own scratch folders go here instead of the system's temporary folder, so that
+    // a browser killed before it could tidy up leaves nothing behind.
+    m_scratch = std::make_unique<QTemporaryDir>();
+    if (!m_scratch->isValid())
+        throw WebDriverError(QString(), QStringLiteral("cannot make a temporary folder for the driver"));
+    m_scratchEntry = platform::ExitCleanupEntry::folder(m_scratch->path());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), m_scratch->path());
     for (int attempt = 0; attempt < 3; ++attempt) {
         m_port = freePort();
         if (!m_port)
@@ -158,12 +186,14 @@ ChromeDriverProcess::ChromeDriverProcess(const QString &driverPath, int startTim
         m_process->setStandardInputFile(QProcess::nullDevice());
         m_process->setStandardOutputFile(QProcess::nullDevice());
         m_process->setStandardErrorFile(QProcess::nullDevice());
+        m_process->setProcessEnvironment(environment);
         m_process->start();
         if (!m_process->waitForStarted(5000)) {
             m_process.reset();
             throw WebDriverError(QString(), QStringLiteral("the driver cannot be started: ") + driverPath);
         }
         m_pid = m_process->processId();
+        m_groupEntry = platform::ExitCleanupEntry::processGroup(m_pid);
 
         Settings s;
         s.connectTimeoutMs = 1000;
@@ -192,6 +222,8 @@ ChromeDriverProcess::ChromeDriverProcess(const QString &driverPath, int startTim
 ChromeDriverProcess::~ChromeDriverProcess()
 {
     stop();
+    m_scratch.reset();
+    m_scratchEntry.release();
 }
 
 QByteArray ChromeDriverProcess::baseUrl() const
@@ -225,6 +257,7 @@ void ChromeDriverProcess::stop()
     // is the driver's own pid, so nothing else is touched.
     if (m_pid > 0)
         ::kill(-pid_t(m_pid), SIGKILL);
+    m_groupEntry.release();
     m_process.reset();
 }
 
@@ -235,6 +268,7 @@ WebDriver::WebDriver(const QByteArray &driverUrl, const ChromeOptions &options)
 {
     if (!m_userDataDir->isValid())
         throw WebDriverError(QString(), QStringLiteral("cannot make a browser profile folder"));
+    m_userDataDirEntry = platform::ExitCleanupEntry::folder(m_userDataDir->path());
     json args = json::array();
     for (const QString &a : ChromeOptions::standardArgs(m_userDataDir->path()) + options.extraArgs)
         args.push_back(utf8(a));
@@ -370,6 +404,7 @@ void WebDriver::quit()
     m_sessionId.clear(); // one attempt; the driver's own end cleans up after a failed one
     command("DELETE", path, {}, false);
     m_userDataDir.reset();
+    m_userDataDirEntry.release();
 }
 
 } // namespace net

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "net/HttpClient.h"
+#include "platform/ExitCleanup.h"
 
 #include <QByteArray>
 #include <QList>
@@ -61,8 +62,11 @@ struct ChromeOptions
 };
 
 // A chromedriver executable started on a free local port (argument list, no shell), in a
-// process group of its own. The constructor returns once /status reports ready and throws
-// WebDriverError otherwise. The destructor ends the driver and whatever it started.
+// process group of its own, with a private temporary folder (TMPDIR) for it and the browser. The
+// constructor returns once /status reports ready and throws WebDriverError otherwise. The
+// destructor ends the driver and whatever it started and removes the folder. Should the program
+// end first, the group and the folder are ended by the exit cleanup (platform/ExitCleanup.h), and
+// the driver is killed by the kernel when the thread that started it ends.
 class ChromeDriverProcess
 {
 public:
@@ -79,6 +83,10 @@ public:
     void stop();
 
 private:
+    // Each entry is declared before what it guards, so it is released only after that is gone.
+    platform::ExitCleanupEntry m_scratchEntry;
+    std::unique_ptr<QTemporaryDir> m_scratch;
+    platform::ExitCleanupEntry m_groupEntry;
     std::unique_ptr<QProcess> m_process;
     quint16 m_port = 0;
     qint64 m_pid = 0;
@@ -130,6 +138,7 @@ private:
     HttpClient m_http;
     QByteArray m_base;
     QString m_sessionId;
+    platform::ExitCleanupEntry m_userDataDirEntry;
     std::unique_ptr<QTemporaryDir> m_userDataDir;
     const std::atomic<bool> *m_abort = nullptr;
 };

@@ -1,5 +1,7 @@
 #include "shell/ErrorHook.h"
 
+#include "platform/ExitCleanup.h"
+
 #include <QMessageLogContext>
 #include <QPointer>
 #include <QThread>
@@ -108,6 +110,7 @@ void my_exception_hook(const QString &exctype, const QString &value, const QStri
 {
     if (t_inHook) {
         writeStderr("A second error arose while the error report was written; ending.\n");
+        platform::runExitCleanup();
         _exit(1);
     }
     t_inHook = true;
@@ -144,6 +147,8 @@ void my_exception_hook(const QString &exctype, const QString &value, const QStri
     }
     std::fflush(stdout);
     std::fflush(stderr);
+    // No destructor runs from here on: a browser a worker started would outlive the program.
+    platform::runExitCleanup();
     _exit(1);
 }
 
@@ -220,6 +225,9 @@ int endAfterEventLoop(int code)
     if (anyWorkerRunning()) {
         std::fflush(stdout);
         std::fflush(stderr);
+        // The worker's own clean-up never runs: end the helper programs it started (a browser
+        // driver and its browser) and remove their folders here.
+        platform::runExitCleanup();
         _exit(code);
     }
     return code;

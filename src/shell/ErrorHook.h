@@ -17,7 +17,8 @@ extern ExceptHook _excepthook;
 
 // Writes "errorReport.txt" in the working directory (UTF-8, replacing an earlier report, one line
 // "kind, message, trace" without a line end, line breaks in the message as CR LF), hands the same
-// three values to _excepthook and ends the process at once with exit code 1. One thread at a time;
+// three values to _excepthook, ends the helper programs and folders of platform::runExitCleanup()
+// and ends the process at once with exit code 1. One thread at a time;
 // a fault inside the handler itself ends the process with 1 straight away.
 [[noreturn]] void my_exception_hook(const QString &exctype, const QString &value, const QString &traceback);
 
@@ -43,8 +44,8 @@ void trackWorker(QThread *thread);
 bool anyWorkerRunning();
 
 // After the event loop has returned code: when a worker still runs, ends the process at once with
-// that code (its thread object must not be destroyed while it runs, and nothing waits for it);
-// otherwise returns code.
+// that code (its thread object must not be destroyed while it runs, and nothing waits for it),
+// after platform::runExitCleanup() has ended what the worker started; otherwise returns code.
 int endAfterEventLoop(int code);
 
 } // namespace shell

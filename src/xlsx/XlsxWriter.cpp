@@ -1,17 +1,27 @@
 #include "xlsx/XlsxWriter.h"
 
+#include "platform/ExitCleanup.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <tuple>
 #include <utility>
+
+#ifdef __linux__
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace xlsx {
 
@@ -190,6 +200,38 @@ lxw_error fill(lxw_workbook *workbook, lxw_worksheet *ws, const Sheet &sheet)
     return LXW_NO_ERROR;
 }
 
+// Rewrites the existing file at path with bytes, in place. The whole content is ready in memory
+// before the file is touched, and the space it needs is reserved first, so a full disk fails before
+// a byte of the old workbook is overwritten; then the bytes are written from the start, the file is
+// cut to their length and flushed to disk. Only an I/O error in the middle of the write itself can
+// still leave a damaged file, which is why this is the fallback and not the rule.
+bool writeInPlace(const QString &path, const QByteArray &bytes, QString *why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
+        *why = file.errorString();
+        return false;
+    }
+#ifdef __linux__
+    if (::fallocate(file.handle(), 0, 0, off_t(bytes.size())) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS && errno != EINVAL) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+#endif
+    if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.resize(bytes.size())) {
+        *why = file.errorString();
+        return false;
+    }
+#ifdef __linux__
+    if (::fsync(file.handle()) != 0) {
+        *why = QString::fromLocal8Bit(std::strerror(errno));
+        return false;
+    }
+#endif
+    return true;
+}
+
 } // namespace
 
 bool XlsxWriter::canHoldText(const QString &text)
@@ -232,9 +274,13 @@ bool XlsxWriter::save(const Sheet &sheet, const QString &path, QString *error)
         return false;
     };
 
+    // The entry is made first so that it is released only after the folder is gone: should the
+    // process end while a worker saves, the exit cleanup removes the folder.
+    platform::ExitCleanupEntry workEntry;
     QTemporaryDir work;
     if (!work.isValid())
         return failed(QStringLiteral("cannot make a temporary folder: %1").arg(work.errorString()));
+    workEntry = platform::ExitCleanupEntry::folder(work.path());
     const QByteArray workDir = QFile::encodeName(work.path());
     const QByteArray built = QFile::encodeName(work.filePath(QStringLiteral("book.xlsx")));
 
@@ -269,8 +315,18 @@ bool XlsxWriter::save(const Sheet &sheet, const QString &path, QString *error)
         return failed(QStringLiteral("the built workbook is empty"));
 
     QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return failed(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));
+    if (!out.open(QIODevice::WriteOnly)) {
+        const QString why = out.errorString();
+        // No temporary file can be made beside the target (a folder the user may not write to,
+        // holding a workbook they may): an existing file is rewritten in place instead.
+        if (QFileInfo(path).isFile()) {
+            QString inPlaceWhy;
+            if (writeInPlace(path, bytes, &inPlaceWhy))
+                return true;
+            return failed(QStringLiteral("cannot write %1: %2; in place: %3").arg(path, why, inPlaceWhy));
+        }
+        return failed(QStringLiteral("cannot write %1: %2").arg(path, why));
+    }
     if (out.write(bytes) != bytes.size()) {
         const QString why = out.errorString();
         out.cancelWriting();

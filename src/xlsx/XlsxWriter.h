@@ -27,7 +27,9 @@ public:
     // target under a temporary name and renamed over it. Returns false when it fails, with the
     // reason in *error: the file that was at `path` (or the lack of one) stays as it was and no
     // temporary file is left behind. Each call builds a new workbook, so retrying after a failure
-    // is safe.
+    // is safe. When no temporary file can be made beside an existing target (a folder that cannot
+    // be written, holding a file that can), the target is rewritten in place instead, from the
+    // finished workbook in memory and with its space reserved first.
     //
     // What is written: text, number and boolean cells; date cells as their day count in a date
     // format that shows what their text shows ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss");

@@ -3,6 +3,7 @@
 #include "collection/ResultWorkbook.h"
 #include "collection/autoKeywords.h"
 #include "support/FakePlatform.h"
+#include "support/LockedFolder.h"
 #include "support/TempWorkDir.h"
 
 #include <QDir>
@@ -84,7 +85,10 @@ private slots:
     void earlyEnds_data();
     void earlyEnds();
     void failedExpansionCountsAsNoSuggestions();
+    void failedRequestsAreCountedInTheLog_data();
+    void failedRequestsAreCountedInTheLog();
     void saveRetriedAfterAlert();
+    void lockedFolderSavesWithoutAlert();
     void stopDuringSaveRetryEndsWithoutSaving();
 
 private:
@@ -366,6 +370,68 @@ void tst_CollectionWorker::failedExpansionCountsAsNoSuggestions()
              (QStringList{QStringLiteral("살아남음"), QStringLiteral("키워드")}));
 }
 
+// Failed autocomplete requests (error status, a reply that is no suggestion list, no service at
+// all) are counted in one log line after the last request, before the browser pass and the
+// finishing line; the run still ends as usual.
+void tst_CollectionWorker::failedRequestsAreCountedInTheLog_data()
+{
+    QTest::addColumn<QStringList>("targets");
+    QTest::addColumn<QStringList>("broken");  // answered 500
+    QTest::addColumn<QStringList>("garbage"); // answered 200 with a body that is not JSON
+    QTest::addColumn<bool>("unreachable");
+    QTest::addColumn<QString>("line");
+
+    const QString m = QStringLiteral("맛집");
+    QTest::newRow("one of fourteen") << QStringList{m} << QStringList{m + jamo(0x3131)} << QStringList()
+                                     << false << QStringLiteral("자동완성 요청 14건 중 1건이 실패했습니다");
+    QTest::newRow("error status and garbage")
+        << QStringList{m, QStringLiteral("카페")} << QStringList{m + jamo(0x314E)}
+        << QStringList{QStringLiteral("카페") + jamo(0x3131)} << false
+        << QStringLiteral("자동완성 요청 28건 중 2건이 실패했습니다");
+    QTest::newRow("service unreachable")
+        << QStringList{m, QStringLiteral("카페")} << QStringList() << QStringList() << true
+        << QStringLiteral("자동완성 요청 28건 중 28건이 실패했습니다");
+}
+
+void tst_CollectionWorker::failedRequestsAreCountedInTheLog()
+{
+    QFETCH(QStringList, targets);
+    QFETCH(QStringList, broken);
+    QFETCH(QStringList, garbage);
+    QFETCH(bool, unreachable);
+    QFETCH(QString, line);
+
+    const QString kw = m_work->filePath("kw.txt");
+    ctest::writeFile(kw, targets.join('\n').toUtf8());
+    for (const QString &q : broken)
+        m_fake->setBroken(q);
+    for (const QString &q : garbage)
+        m_fake->setRawBody(q, 200, "<html>maintenance</html>");
+    m_fake->setSuggestions(targets.first() + jamo(0x3134), {QStringLiteral("살아남음")});
+    auto worker = makeWorker(kw, m_work->filePath("r.xlsx"));
+    if (unreachable) {
+        collection::CollectionEnvironment env;
+        env.settings = fakeSettings(m_fake->server());
+        env.settings.autocompleteServiceUrl = QStringLiteral("http://127.0.0.1:1");
+        env.settings.connectTimeoutMs = 2000;
+        env.platform = &m_platform;
+        worker = std::make_unique<autoKeywords>(kw, m_work->filePath("r.xlsx"), env);
+    }
+    ctest::SignalRecorder recorder(worker.get());
+    runWorker(*worker, recorder);
+
+    QStringList expected;
+    if (!unreachable)
+        expected << QStringLiteral("살아남음");
+    expected << line << texts::chromeMissing1 << texts::chromeMissing2 << texts::finishing << texts::saving
+             << texts::runDone;
+    QCOMPARE(recorder.lines(), QStringList{texts::runInit} + expected);
+    QCOMPARE(
+        recorder.others().mid(recorder.others().size() - 5),
+        (QStringList{"buttonAable", "setfilepath", "loadkwd", "naverhit", "nowWorking:autokeywords,false"}));
+    QVERIFY(QFileInfo(m_work->filePath("r.xlsx")).isFile());
+}
+
 // A folder stands where the workbook goes: the alert shows the path and the notice; the alert's
 // OK (the hook) removes the folder and the next attempt saves.
 void tst_CollectionWorker::saveRetriedAfterAlert()
@@ -392,6 +458,34 @@ void tst_CollectionWorker::saveRetriedAfterAlert()
     // Nothing but the workbook was left in the folder.
     QCOMPARE(QDir(m_work->path()).entryList(QDir::Files | QDir::NoDotAndDotDot),
              (QStringList{"kw.txt", "r.xlsx"}));
+}
+
+// The result workbook exists and may be written, but its folder takes no new file: the save
+// rewrites it in place instead of raising the "file is open" alert again and again.
+void tst_CollectionWorker::lockedFolderSavesWithoutAlert()
+{
+    const QString kw = m_work->filePath("kw.txt");
+    ctest::writeFile(kw, "t\n");
+    QVERIFY(QDir().mkpath(m_work->filePath("out")));
+    const QString out = m_work->filePath("out/r.xlsx");
+    ctest::writeFile(out, "an older result");
+    LockedFolder lock(m_work->filePath("out"));
+    if (!lock.locked())
+        QSKIP("this file system cannot refuse new files to this user");
+    m_onAlert = [&] {
+        if (m_alerts.size() == 3)
+            lock.unlock(); // ends the endless alerts of a save that cannot fall back
+    };
+    auto worker = makeWorker(kw, out);
+    ctest::SignalRecorder recorder(worker.get());
+    const QStringList log = runWorker(*worker, recorder);
+    QCOMPARE(m_alerts, QStringList());
+    QVERIFY(lock.locked());
+    QCOMPARE(log.mid(log.size() - 6, 1), QStringList{"appendText:" + texts::runDone});
+    lock.unlock();
+    QCOMPARE(keywordsOf(dumpWorkbook(out)), QStringList{"t"});
+    QCOMPARE(QDir(m_work->filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"r.xlsx"});
 }
 
 void tst_CollectionWorker::stopDuringSaveRetryEndsWithoutSaving()

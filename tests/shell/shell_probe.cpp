@@ -1,15 +1,20 @@
 // Fails on demand after installing the error report: probe MODE [MESSAGE]
+#include "platform/ExitCleanup.h"
 #include "shell/Application.h"
 #include "shell/ErrorHook.h"
 
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+#include <spawn.h>
 #include <stdexcept>
 #include <thread>
+
+extern char **environ;
 
 namespace {
 
@@ -55,6 +60,29 @@ void writeMarker(const char *name)
 {
     QFile marker(QString::fromLatin1(name));
     marker.open(QIODevice::WriteOnly);
+}
+
+// A helper program in a process group of its own and a folder, registered for the exit cleanup as
+// a browser pass registers its driver and profile; the group's id goes to "helper.pgid".
+void startRegisteredHelpers()
+{
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    char sh[] = "/bin/sh", c[] = "-c", script[] = "sleep 300 & wait";
+    char *args[] = {sh, c, script, nullptr};
+    pid_t pgid = 0;
+    posix_spawn(&pgid, "/bin/sh", nullptr, &attributes, args, environ);
+    posix_spawnattr_destroy(&attributes);
+    static platform::ExitCleanupEntry group = platform::ExitCleanupEntry::processGroup(pgid);
+    QDir().mkpath(QStringLiteral("helper-profile/Default"));
+    writeMarker("helper-profile/Default/Preferences");
+    static platform::ExitCleanupEntry folder = platform::ExitCleanupEntry::folder(
+        QDir::current().absoluteFilePath(QStringLiteral("helper-profile")));
+    QFile pgidFile(QStringLiteral("helper.pgid"));
+    if (pgidFile.open(QIODevice::WriteOnly))
+        pgidFile.write(QByteArray::number(pgid));
 }
 
 } // namespace
@@ -106,6 +134,9 @@ int main(int argc, char **argv)
         worker.start();
         QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
         return shell::endAfterEventLoop(app.exec());
+    } else if (mode == "helpers") {
+        startRegisteredHelpers();
+        QTimer::singleShot(0, [message] { throw std::runtime_error(message.toStdString()); });
     } else if (mode == "fatal") {
         QTimer::singleShot(0, [message] { qFatal("%s", message.toUtf8().constData()); });
     } else {

@@ -2,15 +2,59 @@
 // process-level tests can point it at local fakes:
 //   tessaro_testapp [--version-url=URL] [--download-url=URL] [--public-key=BASE64] [--ca-file=PEM]
 //                   [--connect-to=HOST:PORT:HOST:PORT]... [--mecab-dict=DIR]
-//                   [--connect-timeout-ms=N] [--total-timeout-ms=N] [--link=URL] [--keyword-site-url=URL] [Qt
-//                   arguments]
+//                   [--connect-timeout-ms=N] [--total-timeout-ms=N] [--link=URL] [--keyword-site-url=URL]
+//                   [--collect-into=XLSX] [Qt arguments]
+// --collect-into: once the main window is on screen, its "키워드수집" button is pressed and the save
+// dialog answered with XLSX, as a user would (the keyword file and the key file come from the
+// working directory's remembered paths).
 #include "net/Settings.h"
 #include "platform/PlatformServices.h"
+#include "shell/MyWindow.h"
 #include "shell/Program.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QPushButton>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
+
+namespace {
+
+QString g_collectInto;
+
+void startCollectionWhenShown()
+{
+    if (g_collectInto.isEmpty())
+        return;
+    auto *poll = new QTimer(QCoreApplication::instance());
+    poll->setInterval(100);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        static bool pressed = false;
+        if (!pressed) {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *window = qobject_cast<MyWindow *>(widget);
+                if (window && window->isVisible()) {
+                    pressed = true;
+                    // Queued: the slot runs the save dialog's loop, which this timer must answer.
+                    QMetaObject::invokeMethod(window->naverHitsPushButton, "click", Qt::QueuedConnection);
+                }
+            }
+            return;
+        }
+        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            poll->stop();
+            dialog->selectFile(g_collectInto);
+            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        }
+    });
+    poll->start();
+}
+Q_COREAPP_STARTUP_FUNCTION(startCollectionWhenShown)
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -39,6 +83,8 @@ int main(int argc, char *argv[])
             settings.totalTimeoutMs = value.toLong();
         else if (name == QLatin1String("--keyword-site-url"))
             settings.keywordSiteUrl = value;
+        else if (name == QLatin1String("--collect-into"))
+            g_collectInto = value;
         else if (name == QLatin1String("--link"))
             settings.chatChannelUrl = settings.usageGuideUrl = settings.groupChatUrl = settings.homepageUrl =
                 value;

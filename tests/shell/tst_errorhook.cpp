@@ -2,8 +2,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -50,6 +54,7 @@ private slots:
     void unwritableReportStillExitsOne();
     void twoFailingThreadsGiveOneReport();
     void runningWorkerDoesNotSpoilTheExitCode();
+    void errorReportEndsRegisteredHelpers();
 };
 
 void TestErrorHook::reportsAndExits_data()
@@ -165,6 +170,22 @@ void TestErrorHook::runningWorkerDoesNotSpoilTheExitCode()
         QCOMPARE(run.exitCode, 0);
         QVERIFY(!QFile::exists(dir.filePath("errorReport.txt")));
     }
+}
+
+// A helper program's process group and its folder, registered as a browser pass registers its
+// driver and profile, are ended and removed when the error report ends the process.
+void TestErrorHook::errorReportEndsRegisteredHelpers()
+{
+    QTemporaryDir dir;
+    const ProbeRun run = runProbe(dir.path(), {"helpers", "helpers boom"});
+    QCOMPARE(run.status, QProcess::NormalExit);
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(readFile(dir.filePath("errorReport.txt")).contains("helpers boom"));
+    const pid_t pgid = pid_t(readFile(dir.filePath("helper.pgid")).toInt());
+    QVERIFY(pgid > 0);
+    const auto endLeftovers = qScopeGuard([pgid] { ::kill(-pgid, SIGKILL); }); // when the check fails
+    QTRY_VERIFY_WITH_TIMEOUT(::kill(-pgid, 0) != 0 && errno == ESRCH, 10000);
+    QVERIFY(!QFileInfo::exists(dir.filePath("helper-profile")));
 }
 
 QTEST_GUILESS_MAIN(TestErrorHook)

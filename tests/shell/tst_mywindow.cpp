@@ -1,12 +1,18 @@
 #include "shell/MyWindow.h"
 
+#include "collection/CollectionTexts.h"
+#include "keyfile/KeyTexts.h"
 #include "shell/ShellTexts.h"
+#include "support/FakeHttpServer.h"
 #include "support/FakePlatform.h"
 
 #include <QDir>
 #include <QFileDialog>
+#include <QPointer>
+#include <QPushButton>
 #include <QSemaphore>
 #include <QStatusBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -91,6 +97,9 @@ private slots:
     void freshDirectoryGivesEmptyState();
     void missingDictionaryFailsConstruction();
     void clickEmptiesOnlyTheTwoSearchFields();
+    void buttonsReachTheirOwnSlots_data();
+    void buttonsReachTheirOwnSlots();
+    void constructionChecksTheKeyBeforeTheKeywordFile();
     void linkButtonsOpenTheirSettings_data();
     void linkButtonsOpenTheirSettings();
     void nowWorking_data();
@@ -196,6 +205,114 @@ void TestMyWindow::clickEmptiesOnlyTheTwoSearchFields()
     window->kwd_analysis_lineedit->setText(QStringLiteral("키워드"));
     QTest::mouseClick(window->kwd_analysis_lineedit, Qt::LeftButton);
     QCOMPARE(window->kwd_analysis_lineedit->text(), QStringLiteral("키워드"));
+}
+
+// The start, stop, keyword-file and key-file buttons, clicked with the mouse: each reaches its own
+// slot, told apart by what that slot does first (its file dialog, or its log lines), so a swapped
+// connection fails here.
+void TestMyWindow::buttonsReachTheirOwnSlots_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("dialogs"); // captions of the file dialogs shown (each cancelled)
+    QTest::addColumn<QStringList>("log");
+    QTest::addColumn<bool>("keywordFileRemembered");
+
+    namespace ct = collection::texts;
+    QTest::newRow("naverHitsPushButton: start, refused without a key file")
+        << "naverHitsPushButton" << QStringList() << QStringList{ct::noKeyFile1, ct::keyFileHowTo} << false;
+    QTest::newRow("stopCrawlingBTN: stop with nothing running")
+        << "stopCrawlingBTN" << QStringList() << QStringList{ct::stopNothing} << false;
+    QTest::newRow("openfileBtn: keyword file choice")
+        << "openfileBtn" << QStringList{shell::texts::keywordFileCaption} << QStringList() << true;
+    QTest::newRow("keytxtopenfileBtn: key file choice")
+        << "keytxtopenfileBtn" << QStringList{keyfile::kDialogCaption} << QStringList() << false;
+}
+
+void TestMyWindow::buttonsReachTheirOwnSlots()
+{
+    QFETCH(QString, button);
+    QFETCH(QStringList, dialogs);
+    QFETCH(QStringList, log);
+    QFETCH(bool, keywordFileRemembered);
+
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->tabWidget->currentIndex(), 0);
+
+    QStringList shown;
+    QPointer<QFileDialog> answered;
+    QTimer poll;
+    poll.setInterval(20);
+    connect(&poll, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog || dialog == answered)
+            return;
+        answered = dialog;
+        shown.append(dialog->windowTitle());
+        dialog->reject();
+    });
+    poll.start();
+
+    auto *pushButton = window->findChild<QPushButton *>(button);
+    QVERIFY(pushButton);
+    QVERIFY(pushButton->isVisible() && pushButton->isEnabled());
+    QTest::mouseClick(pushButton, Qt::LeftButton);
+    poll.stop();
+
+    QCOMPARE(shown, dialogs);
+    const QString text = window->keyword_textBrowser->toPlainText();
+    QCOMPARE(text.isEmpty() ? QStringList() : text.split('\n'), log);
+    QCOMPARE(QFileInfo::exists("lastexcel.path"), keywordFileRemembered);
+    QCOMPARE(window->inputKEYTXTLabel->text(), keyfile::kNoKeyText);
+    QVERIFY(!window->work_autokeywords);
+}
+
+// Both remembered files present: construction checks the key first (both test queries go out and
+// its log line comes first), then empties the keyword list, then restores the keyword file and
+// loads the table. The keyword file is rewritten while the key check's first query is answered,
+// so the table shows the new content only when the file is read after the check; and the list
+// holds the restored keywords only when it was emptied before the restore.
+void TestMyWindow::constructionChecksTheKeyBeforeTheKeywordFile()
+{
+    using testsupport::FakeReply;
+    using testsupport::FakeRequest;
+    const QString keyFile = QDir::current().absoluteFilePath("key.txt");
+    const QString keywordFile = QDir::current().absoluteFilePath("목록.txt");
+    writeFile(keyFile, "1234567\nlicense\nsecret\nclient-id\nclient-secret\n");
+    writeFile("correctkey.path", keyFile.toUtf8());
+    writeFile(keywordFile, QStringLiteral("옛 키워드\n").toUtf8());
+    writeFile("lastexcel.path", keywordFile.toUtf8());
+
+    testsupport::FakeHttpServer services;
+    services.setHandler([&](const FakeRequest &request) {
+        if (request.path == "/keywordstool") {
+            QFile file(keywordFile);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(QStringLiteral("캠핑\n낚시\n").toUtf8());
+            return FakeReply::json(R"({"keywordList":[{"relKeyword":"구글","monthlyPcQcCnt":1}]})");
+        }
+        if (request.path == "/v1/search/blog.xml")
+            return FakeReply::text("<rss><channel><total>12</total></channel></rss>",
+                                   "text/xml;charset=utf-8");
+        return FakeReply::withStatus(404);
+    });
+    const net::Settings links = m_settings;
+    m_settings = testsupport::fakeSettings(services);
+    m_settings.mecabDictDir = links.mecabDictDir;
+
+    auto window = makeWindow();
+    QList<QByteArray> paths;
+    for (const FakeRequest &request : services.requests())
+        paths.append(request.path);
+    QCOMPARE(paths, (QList<QByteArray>{"/keywordstool", "/v1/search/blog.xml"}));
+    QCOMPARE(window->KEYfile, keyFile);
+    QCOMPARE(window->inputKEYTXTLabel->text(), keyfile::kLoadedText);
+    QCOMPARE(window->keyword_textBrowser->toPlainText().split('\n'),
+             (QStringList{keyfile::kLoadedText, collection::texts::loadedMessage}));
+    QCOMPARE(window->filepath->text(), keywordFile);
+    QCOMPARE(window->keywords, (QVariantList{QStringLiteral("캠핑"), QStringLiteral("낚시")}));
+    QCOMPARE(window->keywordList_tableWidget->rowCount(), 2);
 }
 
 void TestMyWindow::linkButtonsOpenTheirSettings_data()

@@ -2,6 +2,7 @@
 #include "xlsx/XlsxWriter.h"
 
 #include "PythonXlsx.h"
+#include "support/LockedFolder.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -365,6 +366,41 @@ private slots:
         QVERIFY2(XlsxWriter::save(s, target, &error), qPrintable(error));
         QCOMPARE(XlsxReader::readActiveSheet(target).value(2, 1), QVariant(QStringLiteral("맛집")));
         QCOMPARE(listing(dir.path()), QStringList{QStringLiteral("result.xlsx")});
+    }
+
+    // A folder that takes no new file, holding a workbook that may be written (the temporary
+    // file beside it cannot be made): the workbook is rewritten in place, grown and cut back to
+    // the new length, and nothing else appears in the folder. Without a file to rewrite the save
+    // fails as before.
+    void lockedFolderRewritesTheFileInPlace()
+    {
+        QTemporaryDir dir;
+        const QString target = dir.filePath(QStringLiteral("kw.xlsx"));
+        QVERIFY(XlsxWriter::save(resultSheet({QStringLiteral("맛집")}), target));
+        const QStringList files = listing(dir.path());
+
+        testsupport::LockedFolder lock(dir.path());
+        if (!lock.locked())
+            QSKIP("this file system cannot refuse new files to this user");
+
+        Sheet bigger = resultSheet({QStringLiteral("맛집"), QStringLiteral("카페")});
+        for (int r = 2; r < 500; ++r)
+            bigger.setText(r, 1, QStringLiteral("키워드 %1").arg(r));
+        QString error;
+        QVERIFY2(XlsxWriter::save(bigger, target, &error), qPrintable(error));
+        QCOMPARE(XlsxReader::readActiveSheet(target).lastRow(), 499);
+        QCOMPARE(listing(dir.path()), files);
+
+        QVERIFY2(XlsxWriter::save(resultSheet({QStringLiteral("카페")}), target, &error), qPrintable(error));
+        const Sheet back = XlsxReader::readActiveSheet(target);
+        QCOMPARE(back.lastRow(), 2);
+        QCOMPARE(back.value(2, 1), QVariant(QStringLiteral("카페")));
+        QCOMPARE(listing(dir.path()), files);
+
+        const QString missing = dir.filePath(QStringLiteral("new.xlsx"));
+        QVERIFY(!XlsxWriter::save(resultSheet({}), missing, &error));
+        QVERIFY(!error.isEmpty());
+        QCOMPARE(listing(dir.path()), files);
     }
 
     void failedSaveIntoAMissingFolder()
