@@ -3,14 +3,14 @@
 #include "platform/PlatformServices.h"
 #include "shell/Comma.h"
 #include "shell/ShellTexts.h"
+#include "text/TextRules.h"
+#include "text/Utf8.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStatusBar>
-#include <QTextCodec>
 
 #include <stdexcept>
 
@@ -18,24 +18,21 @@ namespace {
 
 const char *const kLastExcelPath = "lastexcel.path";
 
-// The first line of a UTF-8 text file (a byte-order mark dropped), trimmed. Throws when the file
-// cannot be read or is not valid UTF-8.
+// The first line of a UTF-8 text file (a byte-order mark dropped), trimmed. Only that line is
+// decoded: bytes after its line end may be anything. Throws when the file cannot be read or the
+// line is not valid UTF-8.
 QString readFirstLineTrimmed(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(file.errorString().toStdString());
-    QByteArray bytes = file.readAll();
+    // A path is short; a huge file here is not ours, so only its start is looked at.
+    const QByteArray bytes = file.read(64 * 1024);
     file.close();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    const QString text =
-        QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
+    const std::optional<QString> line = text::firstLineUtf8(bytes);
+    if (!line)
         throw std::runtime_error("not UTF-8");
-    const int end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    return (end < 0 ? text : text.left(end)).trimmed();
+    return text::trimWhiteSpace(*line);
 }
 
 // Replaces a file with the UTF-8 bytes of text (no byte-order mark, no line end). Throws on failure.

@@ -376,6 +376,10 @@ void TestMyWindow::restoreKeywordFile_data()
     QTest::newRow("plain") << QByteArray("/data/list.txt") << false << "/data/list.txt";
     QTest::newRow("BOM, blanks, line end, second line")
         << QByteArray("\xEF\xBB\xBF/data/목록.xlsx  \r\nsecond line") << false << "/data/목록.xlsx";
+    QTest::newRow("bad bytes on a later line")
+        << QByteArray("/data/list.txt\n\xFF\xFE\xC0\n") << false << "/data/list.txt";
+    QTest::newRow("cut sequence after a CR")
+        << QByteArray("/data/목록.txt\r\xEA\xB3") << false << "/data/목록.txt";
     QTest::newRow("file gone") << QByteArray("/nowhere/deleted.txt") << false << "/nowhere/deleted.txt";
     QTest::newRow("empty") << QByteArray() << false << "";
     QTest::newRow("not UTF-8") << QByteArray("/data/\xFF\xFE.txt") << false << "";
