@@ -62,8 +62,11 @@ QString postAddressAlert(const QString &url, const net::Settings &settings)
 QString postPageAddress(const QString &url, const net::Settings &settings)
 {
     QString address = url;
-    if (!address.contains(QStringLiteral("https://"))) {
-        if (address.startsWith(QStringLiteral("http://")))
+    // A scheme is written in any letter case ("HTTP://", "Https://").
+    if (address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        address.replace(0, 8, QStringLiteral("https://"));
+    } else if (!address.contains(QStringLiteral("https://"))) {
+        if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
             address.remove(0, 7);
         address.prepend(QStringLiteral("https://"));
     }

@@ -77,6 +77,12 @@ void TestPostAnalysis::pageAddress_data()
                                                  << "https://m.blog.naver.com/id/1";
     QTest::newRow("http on the mobile host upgraded") << "http://m.blog.naver.com/id/1"
                                                       << "https://m.blog.naver.com/id/1";
+    QTest::newRow("HTTP in capitals upgraded") << "HTTP://blog.naver.com/id/1"
+                                               << "https://m.blog.naver.com/id/1";
+    QTest::newRow("Http mixed case upgraded") << "Http://m.blog.naver.com/id/1"
+                                              << "https://m.blog.naver.com/id/1";
+    QTest::newRow("HTTPS in capitals written in lower case") << "HTTPS://blog.naver.com/id/1"
+                                                             << "https://m.blog.naver.com/id/1";
     QTest::newRow("blanks kept") << " https://blog.naver.com/id/1 "
                                  << " https://m.blog.naver.com/id/1 ";
     QTest::newRow("blank before http: prefixed") << " http://blog.naver.com/id/1"
