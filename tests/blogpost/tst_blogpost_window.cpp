@@ -115,6 +115,8 @@ private slots:
     void unreadablePostIsSkipped();
     void clickOnLinkAnalyses();
     void clickOnTitleOpensBrowser();
+    void clickOnTitleOpensOnlyWebLinks_data();
+    void clickOnTitleOpensOnlyWebLinks();
 
     // Own-post checker.
     void checkLimitReadings_data();
@@ -422,6 +424,41 @@ void TestBlogpostWindow::clickOnTitleOpensBrowser()
     QCOMPARE(m_window->tabWidget->currentIndex(), 0);
     QCOMPARE(m_window->postSearch_lineedit->text(), QStringLiteral("field"));
     QCOMPARE(m_fake->server.requestCount(), 0);
+}
+
+void TestBlogpostWindow::clickOnTitleOpensOnlyWebLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opened");
+    // Every link names the blog host, so the search keeps it.
+    QTest::newRow("local file") << "file:///home/user/blog.naver.com/x.desktop" << false;
+    QTest::newRow("share") << "smb://server/blog.naver.com/x" << false;
+    QTest::newRow("another program's scheme") << "tessaro-helper://blog.naver.com/run" << false;
+    QTest::newRow("script") << "javascript:alert(1)//blog.naver.com" << false;
+    QTest::newRow("no scheme") << "blog.naver.com/tessa/5" << false;
+    QTest::newRow("https in capitals") << "HTTPS://m.blog.naver.com/tessa/5" << true;
+}
+
+void TestBlogpostWindow::clickOnTitleOpensOnlyWebLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opened);
+    // The search also tries to read the post: links off https fail before any connection, and the
+    // https one reaches only the fake. Its outcome does not matter here.
+    routeSearch("open", searchPage({block("글", link)}));
+    search("open");
+    QCOMPARE(m_window->searchedBlog_tableWidget->rowCount(), 1);
+
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTableWidget *table = m_window->searchedBlog_tableWidget;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualItemRect(table->item(0, 0)).center());
+
+    QCOMPARE(m_platform->openedUrls(), opened ? QStringList{link} : QStringList{});
+    if (!opened)
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("블로그 주소가 올바르지 않습니다"));
+    QCOMPARE(m_window->tabWidget->currentIndex(), 0);
 }
 
 void TestBlogpostWindow::checkLimitReadings_data()
