@@ -1,5 +1,6 @@
 #include "shell/MyWindow.h"
 
+#include "blogpost/PostAnalysis.h"
 #include "platform/PlatformServices.h"
 #include "shell/Comma.h"
 #include "shell/ShellTexts.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSaveFile>
 #include <QStatusBar>
 
@@ -50,6 +52,7 @@ MyWindow::MyWindow(const net::Settings &settings, platform::PlatformServices &pl
     : QMainWindow(nullptr), m_settings(settings), m_platform(platform)
 {
     setupUi(this);
+    showLabelsAsPlainText();
     now_autoKeywords = false;
     now_naverHits = false;
     restoreKEYfile();
@@ -118,17 +121,29 @@ void MyWindow::ablebutton()
     statusBar()->showMessage(shell::texts::waitNotice, 3000);
 }
 
+void MyWindow::showLabelsAsPlainText()
+{
+    // Labels show values from pages, replies, files and the user's typing. Read as markup, a page
+    // title "<img src=...>" would make the label load a local file as an image. No label of the
+    // layout holds markup of its own, but one that did would keep it.
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (!Qt::mightBeRichText(label->text()))
+            label->setTextFormat(Qt::PlainText);
+    }
+}
+
 void MyWindow::startMessage(const QString &message)
 {
     keyword_textBrowser->clear();
-    keyword_textBrowser->append(message);
+    blogpost::appendPlainLine(keyword_textBrowser, message);
     keyword_textBrowser->append(shell::texts::busyNotice);
     keyword_textBrowser->repaint();
 }
 
+// Worker lines carry keywords, suggestions and error texts from outside: never read as markup.
 void MyWindow::append_textBrowser(const QString &message)
 {
-    keyword_textBrowser->append(message);
+    blogpost::appendPlainLine(keyword_textBrowser, message);
     keyword_textBrowser->repaint();
 }
 
@@ -143,7 +158,8 @@ void MyWindow::openfile()
     try {
         writeTextFile(QString::fromLatin1(kLastExcelPath), filename);
     } catch (const std::exception &error) {
-        keyword_textBrowser->append(shell::texts::keywordFileNotRemembered + QString::fromUtf8(error.what()));
+        blogpost::appendPlainLine(keyword_textBrowser,
+                                  shell::texts::keywordFileNotRemembered + QString::fromUtf8(error.what()));
     }
 }
 

@@ -127,6 +127,7 @@ private slots:
 
     // Single post analysis.
     void analysisComplete();
+    void analysisShowsPageTextsAsPlainText();
     void analysisRefusesAddress_data();
     void analysisRefusesAddress();
     void analysisRoads_data();
@@ -570,6 +571,28 @@ void TestBlogpostWindow::analysisComplete()
     QCOMPARE(sent, ours);
     QCOMPARE(first.header("referer"), QByteArray("https://m.naver.com"));
     QVERIFY(!m_fake->server.requests().at(1).hasHeader("referer"));
+}
+
+void TestBlogpostWindow::analysisShowsPageTextsAsPlainText()
+{
+    routeCompleteBlog();
+    // The page writes its title and blog name as text; decoded they read as markup.
+    QByteArray page = fixture("post_complete.html");
+    page.replace("캠핑 후기", "&lt;b style='color:red'&gt;x&lt;/b&gt;");
+    page.replace("테사의 캠핑", "&lt;img src='/dev/zero'&gt;");
+    m_fake->route("m.blog.naver.com", "/tessa/223", page);
+    m_window->postSearch_lineedit->setText(QStringLiteral("https://blog.naver.com/tessa/223"));
+    QTest::mouseClick(m_window->postSearchBTN, Qt::LeftButton);
+
+    QCOMPARE(m_window->postTitleLabel->text(), QStringLiteral("<b style='color:red'>x</b>"));
+    QCOMPARE(m_window->blogNameLabel->text(), QStringLiteral("<img src='/dev/zero'>"));
+    for (const QLabel *label : m_window->findChildren<QLabel *>())
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+    // Painting shows the text as it is (a label reading markup would load /dev/zero here).
+    m_window->tabWidget->setCurrentIndex(2);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window->blogNameLabel->sizeHint().width() > 0);
 }
 
 void TestBlogpostWindow::analysisRefusesAddress_data()

@@ -96,6 +96,8 @@ private slots:
     void nowWorking_data();
     void nowWorking();
     void startMessageRestartsTheLog();
+    void logShowsOutsideTextAsItIs_data();
+    void logShowsOutsideTextAsItIs();
     void ablebuttonShowsWaitNotice();
     void workerReportsArriveQueuedInOrder();
 
@@ -266,6 +268,27 @@ void TestMyWindow::startMessageRestartsTheLog()
     QCOMPARE(lines[1], shell::texts::busyNotice);
     window->append_textBrowser(QStringLiteral("next"));
     QCOMPARE(window->keyword_textBrowser->toPlainText().split('\n').size(), 3);
+}
+
+void TestMyWindow::logShowsOutsideTextAsItIs_data()
+{
+    // Worker lines carry keywords and suggestions from outside.
+    QTest::addColumn<QString>("line");
+    QTest::newRow("bold, coloured") << "<b style='color:red'>캠핑</b>";
+    QTest::newRow("image of a local file") << "<img src='/dev/zero'>";
+    QTest::newRow("entity") << "a &amp; b";
+    QTest::newRow("link") << "<a href='file:///etc/passwd'>click</a>";
+}
+
+void TestMyWindow::logShowsOutsideTextAsItIs()
+{
+    QFETCH(QString, line);
+    auto window = makeWindow();
+    window->startMessage(line);
+    window->append_textBrowser(line);
+    QCOMPARE(window->keyword_textBrowser->toPlainText(),
+             line + '\n' + shell::texts::busyNotice + '\n' + line);
+    QVERIFY(!window->keyword_textBrowser->toHtml().contains(QStringLiteral("<img")));
 }
 
 void TestMyWindow::ablebuttonShowsWaitNotice()
