@@ -123,6 +123,7 @@ private slots:
     void postTransferDropped();
     void keyFileDeletedDuringPosts();
     void relativeDates();
+    void relativeDatesStayInResults();
     void relativeDateWithoutNumber();
 };
 
@@ -445,6 +446,28 @@ void TestAnalysis::relativeDates()
     QCOMPARE(r.results.at(1).postupdated, u("3시간 전"));
     QCOMPARE(r.resultsMin.date, QStringLiteral("2024. 03. 01. 10:00"));
     QCOMPARE(r.resultsMax.date, QStringLiteral("2024. 03. 05. 12:30"));
+}
+
+// The emitted records keep every date as the page wrote it; only the summary works on the
+// converted times.
+void TestAnalysis::relativeDatesStayInResults()
+{
+    testsupport::TempWorkDir dir;
+    FakePortal portal;
+    const QStringList written = {u("3시간 전"), u("25분 전"), u("40초 전"), u("1시간 전"), u("2시간 전")};
+    for (int i = 0; i < written.size(); ++i)
+        portal.addPost(QStringLiteral("b%1").arg(i + 1), written.at(i), "a", {1});
+    const Run run = analyse(QStringLiteral("x"), writeKeyFile(dir.path()), portal.settings,
+                            [] { return local(2024, 3, 5, 12, 30, 40); });
+    QCOMPARE(run.events, (QStringList{"disable", "data", "able"}));
+    const KeywordAnalysisResult &r = run.results.at(0);
+    QStringList dates;
+    for (const PostMetrics &m : r.results)
+        dates << m.postupdated;
+    QCOMPARE(dates, written);
+    QCOMPARE(r.resultsMin.date, QStringLiteral("2024. 03. 05. 09:30"));
+    QCOMPARE(r.resultsMax.date, QStringLiteral("2024. 03. 05. 12:30"));
+    QCOMPARE(r.resultsAvg.date, QStringLiteral("2024. 03. 05. 11:13"));
 }
 
 void TestAnalysis::relativeDateWithoutNumber()
