@@ -11,9 +11,14 @@
 
 #include <QDate>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace blogpost {
 
@@ -62,8 +67,11 @@ QString postAddressAlert(const QString &url, const net::Settings &settings)
 QString postPageAddress(const QString &url, const net::Settings &settings)
 {
     QString address = url;
-    if (!address.contains(QStringLiteral("https://"))) {
-        if (address.startsWith(QStringLiteral("http://")))
+    // A scheme is written in any letter case ("HTTP://", "Https://").
+    if (address.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)) {
+        address.replace(0, 8, QStringLiteral("https://"));
+    } else if (!address.contains(QStringLiteral("https://"))) {
+        if (address.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
             address.remove(0, 7);
         address.prepend(QStringLiteral("https://"));
     }
@@ -129,27 +137,128 @@ bool readsAsOpenDate(const QString &text)
            QDate::isValid(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
 }
 
+namespace {
+
+// Elements whose contents an element's text leaves out.
+bool leftOutOfText(const html::Element &element)
+{
+    static const QStringList names = {QStringLiteral("script"), QStringLiteral("style"),
+                                      QStringLiteral("template"), QStringLiteral("rt"), QStringLiteral("rp")};
+    return names.contains(element.tagName());
+}
+
+// The texts of one part of a page, each node's text once, and a cell's text as a range of it.
+// Text inside an element the text leaves out (script, style, ...) goes to a stream of its own:
+// it counts for the cells inside that element, not for the cells around it.
+struct TextStream
+{
+    QString text;
+    std::vector<int> solid;     // positions of the characters that are not white space
+    std::vector<int> lineFeeds; // positions of the line feeds
+
+    void index()
+    {
+        for (int i = 0; i < text.size(); ++i) {
+            const char16_t c = text.at(i).unicode();
+            if (c == u'\n')
+                lineFeeds.push_back(i);
+            else if (!text::isUnicodeWhiteSpace(c))
+                solid.push_back(i);
+        }
+    }
+
+    // text.mid(begin, end - begin) with its line feeds removed and white space stripped at both
+    // ends, when that holds no other white space and at most maxLength characters; nothing
+    // otherwise (such a value is never an opening date). Costs a few binary searches.
+    std::optional<QString> shortSolidValue(int begin, int end, int maxLength) const
+    {
+        const auto first = std::lower_bound(solid.begin(), solid.end(), begin);
+        const auto past = std::lower_bound(first, solid.end(), end);
+        if (first == past || past - first > maxLength)
+            return std::nullopt;
+        const int from = *first;
+        const int to = *(past - 1);
+        const auto feedsFrom = std::lower_bound(lineFeeds.begin(), lineFeeds.end(), from);
+        const auto feedsTo = std::upper_bound(feedsFrom, lineFeeds.end(), to);
+        if ((past - first) + (feedsTo - feedsFrom) != to - from + 1)
+            return std::nullopt; // white space other than line feeds inside
+        QString value;
+        for (auto it = first; it != past; ++it)
+            value += text.at(*it);
+        return value;
+    }
+};
+
+} // namespace
+
 QString blogOpenDayRule(const html::HtmlDocument &history)
 {
     const html::Element area = history.selectOne(QStringLiteral("div#post-area"));
     if (!area)
         return texts::unknown;
-    // The cells that start after the comment, in document order; a cell that holds the
-    // comment started before it.
+
+    // The cells that start after the comment, in document order; a cell that holds the comment
+    // started before it. Cells nest, and an outer cell's text holds all the inner ones, so the
+    // texts are not built cell by cell: one walk puts every text node once into a stream and
+    // notes where each cell's text begins and ends in it.
+    struct Cell
+    {
+        int stream;
+        int begin;
+        int end;
+        std::size_t depth; // where the cell stands on the path
+    };
+    struct Step
+    {
+        html::Element element;
+        int stream; // where the text of its children goes
+    };
+    std::vector<TextStream> streams(1);
+    std::vector<Cell> cells;
+    std::vector<std::size_t> openCells;
+    std::vector<Step> path{{area, 0}};
     bool afterComment = false;
-    for (const html::Node &node : area.descendantNodes()) {
-        if (!afterComment) {
-            afterComment = node.isComment() && node.data() == texts::firstCreatedComment;
-            continue;
+    const auto closeCellsBelow = [&](std::size_t depth) {
+        while (!openCells.empty() && cells[openCells.back()].depth >= depth) {
+            Cell &cell = cells[openCells.back()];
+            cell.end = streams[std::size_t(cell.stream)].text.size();
+            openCells.pop_back();
         }
-        const html::Element cell = node.toElement();
-        if (!cell || cell.tagName() != QLatin1String("td"))
-            continue;
-        QString value = cell.text();
-        value.remove(QLatin1Char('\n'));
-        value = text::trimWhiteSpace(value);
-        if (!value.isEmpty() && readsAsOpenDate(value))
-            return value;
+    };
+    for (const html::Node &node : area.descendantNodes()) {
+        const html::Element parent = node.parent();
+        while (path.size() > 1 && path.back().element != parent)
+            path.pop_back();
+        closeCellsBelow(path.size());
+        const int stream = path.back().stream;
+        if (node.isText()) {
+            streams[std::size_t(stream)].text += node.data();
+        } else if (node.isComment()) {
+            afterComment = afterComment || node.data() == texts::firstCreatedComment;
+        } else if (const html::Element element = node.toElement()) {
+            if (afterComment && element.tagName() == QLatin1String("td")) {
+                openCells.push_back(cells.size());
+                cells.push_back({stream, streams[std::size_t(stream)].text.size(), 0, path.size()});
+            }
+            int inside = stream;
+            if (leftOutOfText(element)) {
+                inside = int(streams.size());
+                streams.emplace_back();
+            }
+            path.push_back({element, inside});
+        }
+    }
+    closeCellsBelow(0);
+
+    for (TextStream &stream : streams)
+        stream.index();
+    // "YYYY.MM.DD." is the longest form that reads.
+    constexpr int longestDate = 11;
+    for (const Cell &cell : cells) {
+        const std::optional<QString> value =
+            streams[std::size_t(cell.stream)].shortSolidValue(cell.begin, cell.end, longestDate);
+        if (value && readsAsOpenDate(*value))
+            return *value;
     }
     return texts::unknown;
 }

@@ -24,7 +24,8 @@ class NounAnalyser;
 QString postAddressAlert(const QString &url, const net::Settings &settings);
 
 // The address the post page is fetched from: "https://" in front when the
-// address holds none (a leading "http://" is upgraded instead), and, unless it
+// address holds none (a leading "http://" is upgraded instead; a leading scheme
+// in capitals is written in lower case), and, unless it
 // names the mobile host already, "m." before every occurrence of the blog
 // host without its last label.
 QString postPageAddress(const QString &url, const net::Settings &settings);

@@ -3,8 +3,7 @@
 #include "blogpost/NounAnalyser.h"
 #include "competition/ReplyText.h"
 #include "html/HtmlDocument.h"
-
-#include <QUrl>
+#include "net/Links.h"
 
 namespace blogpost {
 
@@ -82,11 +81,7 @@ QString mobilePostAddress(const QString &url, const net::HttpClient &client)
             throw PostReadError("the old-domain page has no frame address");
         address = frame.attribute(QStringLiteral("src"));
         // The frame address comes from an outside page: follow it only onto the blog service.
-        const QUrl target(address, QUrl::StrictMode);
-        const QString scheme = target.scheme();
-        const QString host = target.host();
-        if (!target.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")) ||
-            (host != settings.blogHost && host != settings.blogMobileHost))
+        if (!net::isBlogServiceLink(address, settings))
             throw PostReadError("the old-domain page frames a page off the blog service");
     }
     address.replace(QStringLiteral("://") + settings.blogHost,

@@ -2,6 +2,7 @@
 
 #include "competition/PostRules.h"
 #include "competition/ReplyText.h"
+#include "net/Links.h"
 
 namespace competition {
 
@@ -57,6 +58,9 @@ QString fetchPageText(const QByteArray &url, const net::Settings &settings, cons
 
 std::optional<MetricsPage> metricsPageRule(const QString &url, const net::Settings &settings)
 {
+    // The address comes from the search page: it is fetched only on the blog service.
+    if (!net::isBlogServiceLink(url, settings))
+        return std::nullopt;
     const html::HtmlDocument postPage(fetchPageText(url.toUtf8(), settings));
     const html::Element frame = postPage.find(QStringLiteral("iframe"));
     if (!frame || !frame.hasAttribute(QStringLiteral("src")))

@@ -40,9 +40,10 @@ struct MetricsPage
 };
 
 // Post page -> first iframe's src -> inner page -> og:url; when og:url is empty, the mainFrame
-// fallback with the fallback headers -> naver-splugin's data-canonical-url. No value when a
-// step finds nothing it needs, a built address leaves the blog host, or the canonical address
-// is empty. Throws net::HttpError when a transfer fails.
+// fallback with the fallback headers -> naver-splugin's data-canonical-url. No value, and no
+// request, when url is not an http(s) address on the blog host or its mobile host (the parsed
+// host, not a substring). No value when a step finds nothing it needs, a built address leaves
+// the blog host, or the canonical address is empty. Throws net::HttpError when a transfer fails.
 std::optional<MetricsPage> metricsPageRule(const QString &url, const net::Settings &settings);
 
 // All six metrics of the post at url (fetched as given), keyword counted in its body. No value

@@ -119,11 +119,16 @@ void showKeywordAnalysis(const KeywordAnalysisResult &result, const ResultWidget
     const auto hits = [&](int i) {
         return i < result.searchview_ret.size() ? result.searchview_ret.at(i) : qint64(0);
     };
-    w.pcHits->setText(groupedText(QString::number(hits(0)), group));
-    w.mobileHits->setText(groupedText(QString::number(hits(1)), group));
-    w.totalHits->setText(groupedText(QString::number(hits(2)), group));
-    w.documents->setText(groupedText(result.countDocu_ret, group));
-    w.ratio->setText(ratioText(result.countDocu_ret, hits(2), group));
+    // The document count comes from a reply: the labels never read their text as markup.
+    const auto show = [](QLabel *label, const QString &text) {
+        label->setTextFormat(Qt::PlainText);
+        label->setText(text);
+    };
+    show(w.pcHits, groupedText(QString::number(hits(0)), group));
+    show(w.mobileHits, groupedText(QString::number(hits(1)), group));
+    show(w.totalHits, groupedText(QString::number(hits(2)), group));
+    show(w.documents, groupedText(result.countDocu_ret, group));
+    show(w.ratio, ratioText(result.countDocu_ret, hits(2), group));
 
     fillKindStrip(result.postTypes, w.kindStrip);
 }

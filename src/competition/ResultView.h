@@ -36,8 +36,8 @@ QString groupedText(const QString &value, const Grouper &group);
 QString ratioText(const QString &documents, qint64 totalSearches, const Grouper &group);
 
 // Fills the ranked-post table (five post rows, then "평균", "최저", "최고"), the four number
-// labels, the ratio label and the post-kind strip from one analysis result. Sorting of the
-// ranked table is off while its cells are set and on afterwards.
+// labels, the ratio label (all set to plain text) and the post-kind strip from one analysis result. Sorting
+// of the ranked table is off while its cells are set and on afterwards.
 void showKeywordAnalysis(const KeywordAnalysisResult &result, const ResultWidgets &widgets,
                          const Grouper &group);
 

@@ -96,18 +96,9 @@ QString restoredKeyFilePath(const QString &rememberFile)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     // A path is short; a huge file here is not ours, so only its start is looked at.
-    QByteArray bytes = file.read(64 * 1024);
+    const QByteArray bytes = file.read(64 * 1024);
     file.close();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    int end = bytes.size();
-    for (int i = 0; i < bytes.size(); ++i) {
-        if (bytes.at(i) == '\n' || bytes.at(i) == '\r') {
-            end = i;
-            break;
-        }
-    }
-    const std::optional<QString> line = text::decodeUtf8Strict(bytes.left(end));
+    const std::optional<QString> line = text::firstLineUtf8(bytes);
     if (!line)
         return QString();
     return text::trimWhiteSpace(*line);

@@ -7,7 +7,7 @@
 
 namespace keyfile {
 
-// The key file could not be read: missing, a folder, unreadable, or not UTF-8.
+// The key file could not be read: missing, a folder, unreadable, too large, or not UTF-8.
 // The message names the cause, never a value of the file.
 class KeyFileError : public std::runtime_error
 {
@@ -18,9 +18,16 @@ public:
 // The five values of a key file, by line position. The one reading rule for every reader:
 // UTF-8 (one leading byte-order mark skipped, invalid bytes fail), lines end with LF, CR LF or
 // CR, only the first five lines are read, each trimmed of Unicode white space (U+200B is not white
-// space and stays); a missing line gives the empty text.
+// space and stays); a missing line gives the empty text. The five lines with their line ends
+// (and a byte-order mark) must lie within the first maxReadBytes bytes; what follows the fifth
+// line end is never read, whatever its size.
 struct KeyFileCredentials
 {
+    // Five credentials take a few hundred bytes. 64 KiB leaves ample room for stray blanks or a
+    // value pasted with a long tail, and is still read in a few blocks; a file that has not
+    // ended its fifth line by then is no key file.
+    static constexpr int maxReadBytes = 64 * 1024;
+
     QString CUSTOMER_ID;
     QString AccessLicense; // the search-ad API key
     QString SECRET_KEY;

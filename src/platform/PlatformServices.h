@@ -62,7 +62,8 @@ public:
     virtual bool startDetachedFile(const ExecutableFile &file, const QStringList &arguments) = 0;
 
     // Opens a folder in the file browser / a link in the default browser,
-    // without waiting. Returns whether the opener could be started.
+    // without waiting. Returns whether the opener could be started. Only
+    // http and https links are opened; any other link gives false.
     virtual bool openFolder(const QString &path) = 0;
     virtual bool openUrl(const QString &url) = 0;
 

@@ -14,8 +14,9 @@ public:
 };
 
 // Puts "," between every group of three characters left of the first ".".
-// Works on the characters only: every character counts, not only digits, and a
-// "-" is a sign only at the very start. Throws CommaError on the empty text.
+// Works on the characters only: every character counts, not only digits (a
+// character outside the Basic Multilingual Plane counts once and is never cut),
+// and a "-" is a sign only at the very start. Throws CommaError on the empty text.
 QString comma(const QString &text);
 // A whole number as its decimal digits ("-" in front when negative), then grouped.
 QString comma(qlonglong number);

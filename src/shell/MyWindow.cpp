@@ -1,16 +1,18 @@
 #include "shell/MyWindow.h"
 
+#include "blogpost/PostAnalysis.h"
 #include "platform/PlatformServices.h"
 #include "shell/Comma.h"
 #include "shell/ShellTexts.h"
+#include "text/TextRules.h"
+#include "text/Utf8.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QLabel>
 #include <QSaveFile>
 #include <QStatusBar>
-#include <QTextCodec>
 
 #include <cstdio>
 #include <stdexcept>
@@ -19,24 +21,21 @@ namespace {
 
 const char *const kLastExcelPath = "lastexcel.path";
 
-// The first line of a UTF-8 text file (a byte-order mark dropped), trimmed. Throws when the file
-// cannot be read or is not valid UTF-8.
+// The first line of a UTF-8 text file (a byte-order mark dropped), trimmed. Only that line is
+// decoded: bytes after its line end may be anything. Throws when the file cannot be read or the
+// line is not valid UTF-8.
 QString readFirstLineTrimmed(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw std::runtime_error(file.errorString().toStdString());
-    QByteArray bytes = file.readAll();
+    // A path is short; a huge file here is not ours, so only its start is looked at.
+    const QByteArray bytes = file.read(64 * 1024);
     file.close();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    QTextCodec::ConverterState state(QTextCodec::IgnoreHeader);
-    const QString text =
-        QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
+    const std::optional<QString> line = text::firstLineUtf8(bytes);
+    if (!line)
         throw std::runtime_error("not UTF-8");
-    const int end = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
-    return (end < 0 ? text : text.left(end)).trimmed();
+    return text::trimWhiteSpace(*line);
 }
 
 // Replaces a file with the UTF-8 bytes of text (no byte-order mark, no line end). Throws on failure.
@@ -54,6 +53,7 @@ MyWindow::MyWindow(const net::Settings &settings, platform::PlatformServices &pl
     : QMainWindow(nullptr), m_settings(settings), m_platform(platform)
 {
     setupUi(this);
+    showLabelsAsPlainText();
     now_autoKeywords = false;
     now_naverHits = false;
     restoreKEYfile();
@@ -124,17 +124,29 @@ void MyWindow::ablebutton()
     statusBar()->showMessage(shell::texts::waitNotice, 3000);
 }
 
+void MyWindow::showLabelsAsPlainText()
+{
+    // Labels show values from pages, replies, files and the user's typing. Read as markup, a page
+    // title "<img src=...>" would make the label load a local file as an image. No label of the
+    // layout holds markup of its own, but one that did would keep it.
+    for (QLabel *label : findChildren<QLabel *>()) {
+        if (!Qt::mightBeRichText(label->text()))
+            label->setTextFormat(Qt::PlainText);
+    }
+}
+
 void MyWindow::startMessage(const QString &message)
 {
     keyword_textBrowser->clear();
-    keyword_textBrowser->append(message);
+    blogpost::appendPlainLine(keyword_textBrowser, message);
     keyword_textBrowser->append(shell::texts::busyNotice);
     keyword_textBrowser->repaint();
 }
 
+// Worker lines carry keywords, suggestions and error texts from outside: never read as markup.
 void MyWindow::append_textBrowser(const QString &message)
 {
-    keyword_textBrowser->append(message);
+    blogpost::appendPlainLine(keyword_textBrowser, message);
     keyword_textBrowser->repaint();
 }
 
@@ -149,7 +161,8 @@ void MyWindow::openfile()
     try {
         writeTextFile(QString::fromLatin1(kLastExcelPath), filename);
     } catch (const std::exception &error) {
-        keyword_textBrowser->append(shell::texts::keywordFileNotRemembered + QString::fromUtf8(error.what()));
+        blogpost::appendPlainLine(keyword_textBrowser,
+                                  shell::texts::keywordFileNotRemembered + QString::fromUtf8(error.what()));
     }
 }
 

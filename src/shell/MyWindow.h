@@ -110,6 +110,8 @@ public slots:
     void searchedBlogtablewidget_Clicked();
 
 private:
+    // Every label of the window shows its text as plain text, never as markup.
+    void showLabelsAsPlainText();
     void restoreKEYfile();
     void restoreKeywordFile();
     // Every row of column A of the workbook's active sheet into keywords (start and hand-over);

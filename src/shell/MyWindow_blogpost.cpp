@@ -9,6 +9,7 @@
 #include "blogpost/PostText.h"
 #include "blogpost/TopBlogSearch.h"
 #include "competition/BlogTabSearch.h"
+#include "net/Links.h"
 #include "platform/PlatformServices.h"
 #include "shell/Alert.h"
 #include "text/Numbers.h"
@@ -84,7 +85,11 @@ void MyWindow::searchedBlogtablewidget_Clicked()
         NpostAnalysis();
     } else if (index.column() == 0) {
         blogPostUrl = link;
-        platformServices().openUrl(blogPostUrl);
+        // The link comes from the search page: only a web link goes to the browser.
+        if (net::isWebLink(blogPostUrl))
+            platformServices().openUrl(blogPostUrl);
+        else
+            statusBar()->showMessage(texts::badAddressAlert, 3000);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/MyWindow.h"
 
+#include "blogpost/PostAnalysis.h"
 #include "collection/CollectionTexts.h"
 #include "collection/KeywordFile.h"
 #include "collection/VolumesWorkerHooks.h"
@@ -50,7 +51,7 @@ void MyWindow::loadkwdTablewidget()
     if (load.fillTable)
         collection::fillKeywordTable(keywordList_tableWidget, load.rows);
     if (!load.message.isEmpty())
-        keyword_textBrowser->append(load.message);
+        blogpost::appendPlainLine(keyword_textBrowser, load.message); // may name the file
 }
 
 void MyWindow::autoKeywords()

@@ -129,6 +129,15 @@ QByteArray stripUtf8Bom(const QByteArray &bytes)
     return bytes;
 }
 
+std::optional<QString> firstLineUtf8(const QByteArray &bytes)
+{
+    const int start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    int end = start;
+    while (end < bytes.size() && bytes.at(end) != '\n' && bytes.at(end) != '\r')
+        ++end;
+    return decodeUtf8Strict(bytes.mid(start, end - start));
+}
+
 QStringList splitLines(const QString &text)
 {
     QStringList lines;

@@ -27,6 +27,12 @@ QString decodeUtf8Lossy(const char *data, qsizetype size);
 // The bytes without one leading UTF-8 byte-order mark (EF BB BF), if present.
 QByteArray stripUtf8Bom(const QByteArray &bytes);
 
+// The first line of a UTF-8 text (one leading byte-order mark dropped; the line
+// ends at the first LF or CR, which is not part of it), decoded strictly: nothing
+// when that line is not well-formed UTF-8. Bytes after the line end are never
+// looked at, so damage further on does not spoil the first line.
+std::optional<QString> firstLineUtf8(const QByteArray &bytes);
+
 // Splits a text into lines. A line ends with LF, CR LF or CR alone; the line
 // end is not part of the line. A line end at the very end of the text does not
 // start another line, so "a\n" gives ["a"], "" gives [] and "\n" gives [""].

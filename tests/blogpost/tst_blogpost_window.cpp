@@ -118,6 +118,8 @@ private slots:
     void unanalysedPostIsCountedApart();
     void clickOnLinkAnalyses();
     void clickOnTitleOpensBrowser();
+    void clickOnTitleOpensOnlyWebLinks_data();
+    void clickOnTitleOpensOnlyWebLinks();
 
     // Own-post checker.
     void checkLimitReadings_data();
@@ -131,6 +133,7 @@ private slots:
 
     // Single post analysis.
     void analysisComplete();
+    void analysisShowsPageTextsAsPlainText();
     void analysisRefusesAddress_data();
     void analysisRefusesAddress();
     void analysisRoads_data();
@@ -472,6 +475,41 @@ void TestBlogpostWindow::clickOnTitleOpensBrowser()
     QCOMPARE(m_fake->server.requestCount(), 0);
 }
 
+void TestBlogpostWindow::clickOnTitleOpensOnlyWebLinks_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("opened");
+    // Every link names the blog host, so the search keeps it.
+    QTest::newRow("local file") << "file:///home/user/blog.naver.com/x.desktop" << false;
+    QTest::newRow("share") << "smb://server/blog.naver.com/x" << false;
+    QTest::newRow("another program's scheme") << "tessaro-helper://blog.naver.com/run" << false;
+    QTest::newRow("script") << "javascript:alert(1)//blog.naver.com" << false;
+    QTest::newRow("no scheme") << "blog.naver.com/tessa/5" << false;
+    QTest::newRow("https in capitals") << "HTTPS://m.blog.naver.com/tessa/5" << true;
+}
+
+void TestBlogpostWindow::clickOnTitleOpensOnlyWebLinks()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, opened);
+    // The search also tries to read the post: links off https fail before any connection, and the
+    // https one reaches only the fake. Its outcome does not matter here.
+    routeSearch("open", searchPage({block("글", link)}));
+    search("open");
+    QCOMPARE(m_window->searchedBlog_tableWidget->rowCount(), 1);
+
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTableWidget *table = m_window->searchedBlog_tableWidget;
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {},
+                      table->visualItemRect(table->item(0, 0)).center());
+
+    QCOMPARE(m_platform->openedUrls(), opened ? QStringList{link} : QStringList{});
+    if (!opened)
+        QCOMPARE(m_window->statusBar()->currentMessage(), QStringLiteral("블로그 주소가 올바르지 않습니다"));
+    QCOMPARE(m_window->tabWidget->currentIndex(), 0);
+}
+
 void TestBlogpostWindow::checkLimitReadings_data()
 {
     QTest::addColumn<QString>("limit");
@@ -625,6 +663,28 @@ void TestBlogpostWindow::analysisComplete()
     QCOMPARE(sent, ours);
     QCOMPARE(first.header("referer"), QByteArray("https://m.naver.com"));
     QVERIFY(!m_fake->server.requests().at(1).hasHeader("referer"));
+}
+
+void TestBlogpostWindow::analysisShowsPageTextsAsPlainText()
+{
+    routeCompleteBlog();
+    // The page writes its title and blog name as text; decoded they read as markup.
+    QByteArray page = fixture("post_complete.html");
+    page.replace("캠핑 후기", "&lt;b style='color:red'&gt;x&lt;/b&gt;");
+    page.replace("테사의 캠핑", "&lt;img src='/dev/zero'&gt;");
+    m_fake->route("m.blog.naver.com", "/tessa/223", page);
+    m_window->postSearch_lineedit->setText(QStringLiteral("https://blog.naver.com/tessa/223"));
+    QTest::mouseClick(m_window->postSearchBTN, Qt::LeftButton);
+
+    QCOMPARE(m_window->postTitleLabel->text(), QStringLiteral("<b style='color:red'>x</b>"));
+    QCOMPARE(m_window->blogNameLabel->text(), QStringLiteral("<img src='/dev/zero'>"));
+    for (const QLabel *label : m_window->findChildren<QLabel *>())
+        QVERIFY2(label->textFormat() == Qt::PlainText, qPrintable(label->objectName()));
+    // Painting shows the text as it is (a label reading markup would load /dev/zero here).
+    m_window->tabWidget->setCurrentIndex(2);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(m_window->blogNameLabel->sizeHint().width() > 0);
 }
 
 void TestBlogpostWindow::analysisRefusesAddress_data()

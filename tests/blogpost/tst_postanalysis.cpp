@@ -30,6 +30,7 @@ private slots:
     void openDateForm();
     void openDay_data();
     void openDay();
+    void manyNestedTables();
     void plainLines();
 };
 
@@ -77,6 +78,12 @@ void TestPostAnalysis::pageAddress_data()
                                                  << "https://m.blog.naver.com/id/1";
     QTest::newRow("http on the mobile host upgraded") << "http://m.blog.naver.com/id/1"
                                                       << "https://m.blog.naver.com/id/1";
+    QTest::newRow("HTTP in capitals upgraded") << "HTTP://blog.naver.com/id/1"
+                                               << "https://m.blog.naver.com/id/1";
+    QTest::newRow("Http mixed case upgraded") << "Http://m.blog.naver.com/id/1"
+                                              << "https://m.blog.naver.com/id/1";
+    QTest::newRow("HTTPS in capitals written in lower case") << "HTTPS://blog.naver.com/id/1"
+                                                             << "https://m.blog.naver.com/id/1";
     QTest::newRow("blanks kept") << " https://blog.naver.com/id/1 "
                                  << " https://m.blog.naver.com/id/1 ";
     QTest::newRow("blank before http: prefixed") << " http://blog.naver.com/id/1"
@@ -209,6 +216,22 @@ void TestPostAnalysis::openDay_data()
         << "알수없음";
     QTest::newRow("no area") << "<!-- 최초생성 --><table><tr><td>2010.3.5.</td></tr></table>"
                              << "알수없음";
+    QTest::newRow("an outer cell reads across the table inside it")
+        << area("<!-- 최초생성 --><td>2010.<table><tr><td>3.5.</td></tr></table></td>") << "2010.3.5.";
+    QTest::newRow("outer cell before the inner one with the same date")
+        << area("<!-- 최초생성 --><td>\n<table><tr><td> 2011.1.1. </td></tr></table>\n</td>") << "2011.1.1.";
+    QTest::newRow("an inner cell after an outer one that does not read")
+        << area("<!-- 최초생성 --><td>개설일<table><tr><td>2011.1.1.</td></tr></table></td>") << "2011.1.1.";
+    QTest::newRow("line feeds inside removed, blanks inside kept")
+        << area("<!-- 최초생성 --><td>2010. 3.5.</td><td>2011.\n\n1.\n1.</td>") << "2011.1.1.";
+    QTest::newRow("script, style and ruby notes left out of a cell")
+        << area("<!-- 최초생성 --><td><script>var d = 1;</script>2010.<style>p{}</style>3.5"
+                "<ruby>.<rt>점</rt><rp>(</rp></ruby></td>")
+        << "2010.3.5.";
+    QTest::newRow("template contents count for their own cells only")
+        << area("<!-- 최초생성 --><td><template>99</template>x<template><table><tr><td>2012.2.2.</td>"
+                "</tr></table></template></td>")
+        << "2012.2.2.";
     QTest::newRow("area is a section, not a div")
         << R"(<section id="post-area"><!-- 최초생성 --><table><tr><td>2010.3.5.</td></tr></table></section>)"
         << "알수없음";
@@ -219,6 +242,22 @@ void TestPostAnalysis::openDay()
     QFETCH(QString, page);
     QFETCH(QString, day);
     QCOMPARE(blogpost::blogOpenDayRule(html::HtmlDocument(page)), day);
+}
+
+void TestPostAnalysis::manyNestedTables()
+{
+    // 6,750 tables nested 250 deep in 27 side-by-side chains, every cell with some text that
+    // is no date, and the opening date in the last cell. An outer cell's text holds every inner
+    // one, so building each cell's text costs the square of a chain; the page stays far from any
+    // nesting limit a parser might set.
+    const int chains = 27;
+    const int depth = 250;
+    const QString cell =
+        QStringLiteral("<table><tr><td>\n<b>열린 칸</b>") + QStringLiteral(" 칸").repeated(60);
+    const QString chain = cell.repeated(depth) + QStringLiteral("</td></tr></table>").repeated(depth);
+    const QString page = R"(<div id="post-area"><!-- 최초생성 -->)" + chain.repeated(chains) +
+                         "<table><tr><td>2010.3.5.</td></tr></table></div>";
+    QCOMPARE(blogpost::blogOpenDayRule(html::HtmlDocument(page)), QStringLiteral("2010.3.5."));
 }
 
 void TestPostAnalysis::plainLines()

@@ -90,6 +90,16 @@ QString blocksPage(const QStringList &firstLinks, const QStringList &titleLinks 
     return page + QStringLiteral("</div></div></div></div></div></div>");
 }
 
+const QString kListOpen =
+    QStringLiteral("<div class='sds-comps-vertical-layout sds-comps-full-layout Zq7IYs74tsqHy66YkUcL'>");
+
+// A result page whose list holds `blocks` as written: nested lists inside them make nested blocks.
+QString listPage(const QString &blocks)
+{
+    return QStringLiteral("<div><div><div><div><div>") + kListOpen + blocks +
+           QStringLiteral("</div></div></div></div></div></div>");
+}
+
 } // namespace
 
 class TestAnalysis : public QObject
@@ -101,6 +111,9 @@ private slots:
     void chooseLinks();
     void kinds_data();
     void kinds();
+    void nestedBlocks_data();
+    void nestedBlocks();
+    void manyNestedBlocks();
     void completeRun();
     void tooFewPosts_data();
     void tooFewPosts();
@@ -110,6 +123,7 @@ private slots:
     void postTransferDropped();
     void keyFileDeletedDuringPosts();
     void relativeDates();
+    void relativeDatesStayInResults();
     void relativeDateWithoutNumber();
 };
 
@@ -181,6 +195,87 @@ void TestAnalysis::kinds()
     // The block itself is a div, so a title anchor directly inside it still has a div above it.
     const html::HtmlDocument page(blocksPage(QVector<QString>(titles.size(), QString()).toList(), titles));
     QCOMPARE(competition::postKinds(competition::resultBlocks(page), net::Settings()), kinds);
+}
+
+void TestAnalysis::nestedBlocks_data()
+{
+    QTest::addColumn<QString>("blocks");
+    QTest::addColumn<QStringList>("links"); // "rank address"
+    QTest::addColumn<QStringList>("kinds");
+    // Every anchor is also a title anchor, so a block's kind follows its first anchor.
+    const auto a = [](const char *href) {
+        return QStringLiteral("<a class='title_link' href='%1'>x</a>").arg(QLatin1String(href));
+    };
+    const auto list = [](const QString &inner) { return kListOpen + inner + QStringLiteral("</div>"); };
+    const auto block = [](const QString &inner) {
+        return QStringLiteral("<div>") + inner + QStringLiteral("</div>");
+    };
+    const char *b1 = "https://blog.naver.com/a/1";
+    const char *b2 = "https://blog.naver.com/b/2";
+    const char *cafe = "https://cafe.naver.com/c/3";
+    const QString blog = u("블로그");
+    const QString cafeKind = u("카페");
+
+    QTest::newRow("outer anchor before the inner block")
+        << block(a(b1) + list(block(a(b2)))) << QStringList{QString("1 ") + b1, QString("2 ") + b2}
+        << QStringList{blog, blog};
+    QTest::newRow("outer block's first anchor lies in the inner block")
+        << block(list(block(a(b2))) + a(b1)) << QStringList{QString("1 ") + b2, QString("2 ") + b2}
+        << QStringList{blog, blog};
+    QTest::newRow("anchor after an inner block without one")
+        << block(list(block(QStringLiteral("<span>none</span>"))) + a(cafe)) << QStringList{}
+        << QStringList{cafeKind};
+    QTest::newRow("a later sibling block is no descendant")
+        << block(list(block(QString()))) + block(a(b1)) << QStringList{QString("3 ") + b1}
+        << QStringList{blog};
+    QTest::newRow("three levels, the middle one's anchor after the innermost")
+        << block(list(block(list(block(QStringLiteral("<p>x</p>"))) + a(b2))) + a(cafe))
+        << QStringList{QString("1 ") + b2, QString("2 ") + b2} << QStringList{blog, blog};
+    QTest::newRow("deepest first: inner anchors serve every block above")
+        << block(list(block(list(block(a(cafe) + a(b1)))))) << QStringList{}
+        << QStringList{cafeKind, cafeKind, cafeKind};
+    QTest::newRow("nested blocks, then flat ones")
+        << block(list(block(a(cafe)))) + block(a(b1)) + block(list(block(a(b2))) + a(b1))
+        << QStringList{QString("3 ") + b1, QString("4 ") + b2, QString("5 ") + b2}
+        << QStringList{cafeKind, cafeKind, blog, blog, blog};
+}
+
+void TestAnalysis::nestedBlocks()
+{
+    QFETCH(QString, blocks);
+    QFETCH(QStringList, links);
+    QFETCH(QStringList, kinds);
+    const html::HtmlDocument page(listPage(blocks));
+    const QList<html::Element> found = competition::resultBlocks(page);
+    QStringList got;
+    for (const RankedLink &l : competition::chooseBlogLinks(found, net::Settings()))
+        got << QString::number(l.rank) + QLatin1Char(' ') + l.address;
+    QCOMPARE(got, links);
+    QCOMPARE(competition::postKinds(found, net::Settings()), kinds);
+}
+
+void TestAnalysis::manyNestedBlocks()
+{
+    // 10,000 blocks without anchors, nested 500 deep in 20 side-by-side chains, each level with a
+    // few empty elements, then five blog blocks. Searching every block's whole subtree costs the
+    // square of a chain; the page stays far from any nesting limit a parser might set.
+    const int chains = 20;
+    const int depth = 500;
+    const QString level = QStringLiteral("<div>") + QStringLiteral("<span></span>").repeated(10) + kListOpen;
+    const QString chain = level.repeated(depth) + QStringLiteral("</div></div>").repeated(depth);
+    QString blocks = chain.repeated(chains);
+    for (int i = 1; i <= 5; ++i)
+        blocks += QStringLiteral("<div><a class='title_link' href='https://blog.naver.com/p/%1'>p</a></div>")
+                      .arg(i);
+    const html::HtmlDocument page(listPage(blocks));
+    const QList<html::Element> found = competition::resultBlocks(page);
+    QCOMPARE(found.size(), chains * depth + 5);
+
+    const QList<RankedLink> links = competition::chooseBlogLinks(found, net::Settings());
+    QCOMPARE(links.size(), 5);
+    QCOMPARE(links.first().rank, chains * depth + 1);
+    QCOMPARE(links.last().address, QStringLiteral("https://blog.naver.com/p/5"));
+    QCOMPARE(competition::postKinds(found, net::Settings()), QVector<QString>(5, u("블로그")).toList());
 }
 
 void TestAnalysis::completeRun()
@@ -351,6 +446,28 @@ void TestAnalysis::relativeDates()
     QCOMPARE(r.results.at(1).postupdated, u("3시간 전"));
     QCOMPARE(r.resultsMin.date, QStringLiteral("2024. 03. 01. 10:00"));
     QCOMPARE(r.resultsMax.date, QStringLiteral("2024. 03. 05. 12:30"));
+}
+
+// The emitted records keep every date as the page wrote it; only the summary works on the
+// converted times.
+void TestAnalysis::relativeDatesStayInResults()
+{
+    testsupport::TempWorkDir dir;
+    FakePortal portal;
+    const QStringList written = {u("3시간 전"), u("25분 전"), u("40초 전"), u("1시간 전"), u("2시간 전")};
+    for (int i = 0; i < written.size(); ++i)
+        portal.addPost(QStringLiteral("b%1").arg(i + 1), written.at(i), "a", {1});
+    const Run run = analyse(QStringLiteral("x"), writeKeyFile(dir.path()), portal.settings,
+                            [] { return local(2024, 3, 5, 12, 30, 40); });
+    QCOMPARE(run.events, (QStringList{"disable", "data", "able"}));
+    const KeywordAnalysisResult &r = run.results.at(0);
+    QStringList dates;
+    for (const PostMetrics &m : r.results)
+        dates << m.postupdated;
+    QCOMPARE(dates, written);
+    QCOMPARE(r.resultsMin.date, QStringLiteral("2024. 03. 05. 09:30"));
+    QCOMPARE(r.resultsMax.date, QStringLiteral("2024. 03. 05. 12:30"));
+    QCOMPARE(r.resultsAvg.date, QStringLiteral("2024. 03. 05. 11:13"));
 }
 
 void TestAnalysis::relativeDateWithoutNumber()

@@ -1,5 +1,6 @@
 #include "competition/CompetitionTexts.h"
 #include "competition/PostFetch.h"
+#include "net/Links.h"
 #include "support/FakeHttpServer.h"
 
 #include <QFile>
@@ -78,6 +79,10 @@ private slots:
     void noResult();
     void srcMustStayOnTheBlogHost_data();
     void srcMustStayOnTheBlogHost();
+    void linkRules_data();
+    void linkRules();
+    void postAddressMustBeOnTheBlogService_data();
+    void postAddressMustBeOnTheBlogService();
 };
 
 void TestPostFetch::normalRoad()
@@ -247,6 +252,66 @@ void TestPostFetch::srcMustStayOnTheBlogHost()
     const QByteArray frame =
         src.isNull() ? QByteArray("<iframe></iframe>") : "<iframe src=\"" + src.toUtf8() + "\"></iframe>";
     blog.page("/p", FakeReply::html(frame));
+    QVERIFY(!competition::measurePost(postUrl, QStringLiteral("x"), blog.settings));
+    QCOMPARE(blog.server.requestCount(), requests);
+}
+
+void TestPostFetch::linkRules_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("web");
+    QTest::addColumn<bool>("blog");
+    QTest::newRow("blog post") << "https://blog.naver.com/tessa/223" << true << true;
+    QTest::newRow("mobile blog post") << "https://m.blog.naver.com/tessa/223?q=맛집" << true << true;
+    QTest::newRow("http") << "http://blog.naver.com/tessa/1" << true << true;
+    QTest::newRow("scheme and host in capitals") << "HTTPS://BLOG.NAVER.COM/tessa/1" << true << true;
+    QTest::newRow("another port on the blog host") << "https://blog.naver.com:8443/x" << true << true;
+    QTest::newRow("blog host in the query") << "http://127.0.0.1:8080/?u=blog.naver.com" << true << false;
+    QTest::newRow("blog host as user info") << "https://blog.naver.com@127.0.0.1/x" << true << false;
+    QTest::newRow("blog host as the start of a longer one")
+        << "https://blog.naver.com.example.com/x" << true << false;
+    QTest::newRow("blog host after a dot") << "https://evil.blog.naver.com/x" << true << false;
+    QTest::newRow("backslash before @") << "https://blog.naver.com\\@127.0.0.1/x" << false << false;
+    QTest::newRow("encoded dot in the host") << "https://blog.naver.com%2Eexample.com/" << false << false;
+    QTest::newRow("blog host in a fragment") << "https://127.0.0.1/#blog.naver.com" << true << false;
+    QTest::newRow("local file") << "file:///home/blog.naver.com/x" << false << false;
+    QTest::newRow("share") << "smb://blog.naver.com/share" << false << false;
+    QTest::newRow("script") << "javascript:alert(1)//blog.naver.com" << false << false;
+    QTest::newRow("another program's scheme") << "tessaro-helper://blog.naver.com/x" << false << false;
+    QTest::newRow("no scheme") << "blog.naver.com/tessa/1" << false << false;
+    QTest::newRow("no host") << "https:///blog.naver.com/x" << false << false;
+    QTest::newRow("blank in front") << " https://blog.naver.com/x" << false << false;
+    QTest::newRow("empty") << "" << false << false;
+}
+
+void TestPostFetch::linkRules()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, web);
+    QFETCH(bool, blog);
+    QCOMPARE(net::isWebLink(address), web);
+    QCOMPARE(net::isBlogServiceLink(address, net::Settings()), blog);
+}
+
+void TestPostFetch::postAddressMustBeOnTheBlogService_data()
+{
+    QTest::addColumn<QString>("postUrl");
+    QTest::addColumn<int>("requests");
+    // Every host here is routed to the fake, so a request that goes out is counted.
+    QTest::newRow("search host with the blog host in the query")
+        << "https://search.naver.com/?u=blog.naver.com" << 0;
+    QTest::newRow("blog host as user info") << "https://blog.naver.com@cafe.naver.com/p" << 0;
+    QTest::newRow("blog host as a path") << "https://cafe.naver.com/blog.naver.com/p" << 0;
+    QTest::newRow("blog host") << "https://blog.naver.com/p" << 1;
+    QTest::newRow("mobile host") << "https://m.blog.naver.com/p" << 1;
+}
+
+void TestPostFetch::postAddressMustBeOnTheBlogService()
+{
+    QFETCH(QString, postUrl);
+    QFETCH(int, requests);
+    FakeBlog blog;
+    blog.page("/p", FakeReply::html("<p>no frame</p>"));
     QVERIFY(!competition::measurePost(postUrl, QStringLiteral("x"), blog.settings));
     QCOMPARE(blog.server.requestCount(), requests);
 }

@@ -115,6 +115,13 @@ void TestResultView::labels()
     QCOMPARE(p.mobile.text(), QStringLiteral("0"));
     QCOMPARE(p.total.text(), QStringLiteral("0"));
     QCOMPARE(p.ratio.text(), QStringLiteral("INF"));
+
+    KeywordAnalysisResult markup = sample();
+    markup.countDocu_ret = QStringLiteral("<b>1</b>");
+    p.show(markup);
+    QCOMPARE(p.docs.text(), QStringLiteral("<b,>1<,/b>")); // grouped like any text, shown as it is
+    for (const QLabel *label : {&p.pc, &p.mobile, &p.total, &p.docs, &p.ratio})
+        QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
 void TestResultView::ratio_data()

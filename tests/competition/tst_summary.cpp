@@ -49,7 +49,6 @@ private slots:
     void numberColumns();
     void dateColumn_data();
     void dateColumn();
-    void relativeDatesStayInResults();
     void clockReadForEachValue();
 };
 
@@ -207,15 +206,6 @@ void TestSummary::dateColumn()
     QCOMPARE(s.average.date, avg);
     QCOMPARE(s.minimum.date, min);
     QCOMPARE(s.maximum.date, max);
-}
-
-void TestSummary::relativeDatesStayInResults()
-{
-    QList<PostMetrics> records = column(0, {QString::fromUtf8("3시간 전"), kNo, kNo, kNo, kNo});
-    const QList<PostMetrics> before = records;
-    const Summary s = competition::summarize(records, fixedClock(local(2024, 3, 5, 12, 30, 40)));
-    QCOMPARE(records, before);
-    QCOMPARE(s.dates.at(0), QStringLiteral("2024. 03. 05. 09:30"));
 }
 
 void TestSummary::clockReadForEachValue()

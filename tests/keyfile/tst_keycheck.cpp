@@ -237,6 +237,13 @@ void TestKeyCheck::keyCheck_data()
                "1234567\nAccess-License-Value\nSecret-Key-Value\nclient-id-value\nclient-secret-value\n"
                "junk\n\xFF\xFE junk\n")
         << kGood << SearchAd::Ok << OpenSearch::Ok << loaded << QStringList{loaded} << true << 1;
+    QTest::newRow("a megabyte after the fifth line is never read")
+        << QByteArray("1234567\nAccess-License-Value\nSecret-Key-Value\nclient-id-value\nclient-secret-value\n") +
+               QByteArray(1024 * 1024, 'x')
+        << kGood << SearchAd::Ok << OpenSearch::Ok << loaded << QStringList{loaded} << true << 1;
+    QTest::newRow("first line past the size bound")
+        << QByteArray(keyfile::KeyFileCredentials::maxReadBytes + 1, '7') + "\nAccess-License-Value\n"
+        << kGood << SearchAd::Ok << OpenSearch::Ok << noKey << QStringList{rejected} << false << 0;
     QTest::newRow("Latin-1 byte in line 2")
         << QByteArray("1234567\nAccess-Licen\xE9\nSecret-Key-Value\nclient-id-value\nclient-secret-value\n")
         << kGood << SearchAd::Ok << OpenSearch::Ok << noKey << QStringList{rejected} << false << 0;

@@ -47,7 +47,10 @@ private slots:
     void invalidUtf8Fails();
     void strictDecoder_data();
     void strictDecoder();
+    void sizeBound_data();
+    void sizeBound();
     void readsFromDisk();
+    void bigFileWithFewLineEndsIsRefused();
     void unreadablePathsFail();
 };
 
@@ -141,6 +144,52 @@ void TestKeyFileCredentials::strictDecoder()
         QCOMPARE(text->toUtf8(), bytes);
 }
 
+void TestKeyFileCredentials::sizeBound_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("accepted");
+    const int max = KeyFileCredentials::maxReadBytes;
+    const QByteArray fiveEnds("\n\n\n\n\n");
+    QTest::newRow("five lines ending exactly at the bound") << QByteArray(max - 5, 'a') + fiveEnds << true;
+    QTest::newRow("fifth line end one byte past the bound") << QByteArray(max - 4, 'a') + fiveEnds << false;
+    QTest::newRow("CR of the fifth CR LF at the bound, its LF past it")
+        << QByteArray(max - 5, 'a') + "\r\n\r\n\r\n\r\n\r\n"
+        << false;
+    QTest::newRow("fifth CR at the bound, LF past it") << QByteArray(max - 5, 'a') + "\n\n\n\n\r\n" << true;
+    QTest::newRow("no line end, exactly the bound") << QByteArray(max, 'a') << true;
+    QTest::newRow("no line end, one byte more") << QByteArray(max + 1, 'a') << false;
+    QTest::newRow("the byte-order mark counts") << "\xEF\xBB\xBF" + QByteArray(max - 2, 'a') << false;
+    QTest::newRow("four line ends, then far past the bound")
+        << "1\n2\n3\n4\n" + QByteArray(4 * max, 'a') << false;
+    QTest::newRow("anything after the fifth line end is free")
+        << "1\n2\n3\n4\n5\n" + QByteArray(4 * max, '\xFF') << true;
+}
+
+void TestKeyFileCredentials::sizeBound()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, accepted);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("key.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    // The reading rule and the file reader draw the line at the same place.
+    for (const bool fromDisk : {false, true}) {
+        try {
+            const KeyFileCredentials got =
+                fromDisk ? KeyFileCredentials::read(path) : KeyFileCredentials::fromBytes(bytes);
+            QVERIFY2(accepted, fromDisk ? "read" : "fromBytes");
+            QVERIFY(!got.CUSTOMER_ID.isEmpty());
+        } catch (const KeyFileError &error) {
+            QVERIFY2(!accepted, error.what());
+            QVERIFY(QByteArray(error.what()).contains("too large"));
+        }
+    }
+}
+
 void TestKeyFileCredentials::readsFromDisk()
 {
     QTemporaryDir dir;
@@ -155,6 +204,21 @@ void TestKeyFileCredentials::readsFromDisk()
                junk);
     file.close();
     QCOMPARE(describe(KeyFileCredentials::read(path)), describe(creds("1234", "lic", "sec", "cid", "csec")));
+}
+
+void TestKeyFileCredentials::bigFileWithFewLineEndsIsRefused()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("big.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const QByteArray block(1024 * 1024, 'k');
+    file.write("1234\nlic\n");
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(file.write(block), qint64(block.size()));
+    file.close();
+    QVERIFY_EXCEPTION_THROWN(KeyFileCredentials::read(path), KeyFileError);
 }
 
 void TestKeyFileCredentials::unreadablePathsFail()

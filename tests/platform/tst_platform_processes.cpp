@@ -201,6 +201,14 @@ void TestProcesses::openers_data()
     QTest::newRow("link") << false << QStringLiteral("https://chat.example.invalid/o/ab c?q=맛집&x=1") << true
                           << QStringLiteral("https://chat.example.invalid/o/ab%20c?q=%EB%A7%9B%EC%A7%91&x=1");
     QTest::newRow("link without scheme") << false << QStringLiteral("--help") << false << QString();
+    QTest::newRow("scheme in capitals") << false << QStringLiteral("HTTP://blog.example.invalid/a") << true
+                                        << QStringLiteral("http://blog.example.invalid/a");
+    QTest::newRow("local file") << false << QStringLiteral("file:///etc/passwd") << false << QString();
+    QTest::newRow("share") << false << QStringLiteral("smb://server/share/https://x") << false << QString();
+    QTest::newRow("another program's scheme")
+        << false << QStringLiteral("tessaro-helper://run?u=https://blog.example.invalid") << false
+        << QString();
+    QTest::newRow("script") << false << QStringLiteral("javascript:alert('http://x')") << false << QString();
     QTest::newRow("empty link") << false << QString() << false << QString();
     QTest::newRow("absolute folder") << true << QStringLiteral("%1/결과 폴더") << true
                                      << QStringLiteral("%1/결과 폴더");

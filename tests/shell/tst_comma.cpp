@@ -10,6 +10,8 @@ private slots:
     void formatsText();
     void refusesEmptyResults_data();
     void refusesEmptyResults();
+    void longTexts_data();
+    void longTexts();
     void formatsWholeNumbers_data();
     void formatsWholeNumbers();
 };
@@ -47,6 +49,19 @@ void TestComma::formatsText_data()
     QTest::newRow("placeholder") << QStringLiteral("확인불가") << QStringLiteral("확,인불가");
     QTest::newRow("long placeholder")
         << QStringLiteral("알수없음알수없음") << QStringLiteral("알수,없음알,수없음");
+    // A character outside the Basic Multilingual Plane is one character, never cut in two.
+    const QString smile = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("three emoji stay") << smile.repeated(3) << smile.repeated(3);
+    QTest::newRow("four emoji") << smile.repeated(4) << smile + QLatin1Char(',') + smile.repeated(3);
+    QTest::newRow("emoji among digits") << QStringLiteral("12") + smile + QStringLiteral("4567")
+                                        << QStringLiteral("1,2") + smile + QStringLiteral("4,567");
+    QTest::newRow("signed emoji before the point")
+        << QStringLiteral("-") + smile.repeated(5) + QStringLiteral(".") + smile
+        << QStringLiteral("-") + smile.repeated(2) + QLatin1Char(',') + smile.repeated(3) +
+               QStringLiteral(".") + smile;
+    const QString lone(QChar(0xD800));
+    QTest::newRow("lone surrogates count one each")
+        << lone.repeated(4) << lone + QLatin1Char(',') + lone.repeated(3);
 }
 
 void TestComma::formatsText()
@@ -63,12 +78,31 @@ void TestComma::refusesEmptyResults_data()
     QTest::newRow("sign alone") << QStringLiteral("-");
     QTest::newRow("point first, four characters") << QStringLiteral(".1234");
     QTest::newRow("signed, point first") << QStringLiteral("-.1234");
+    QTest::newRow("signs alone") << QStringLiteral("---");
 }
 
 void TestComma::refusesEmptyResults()
 {
     QFETCH(QString, input);
     QVERIFY_EXCEPTION_THROWN(shell::comma(input), shell::CommaError);
+}
+
+void TestComma::longTexts_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    const int groups = 200000;
+    QTest::newRow("digits") << QString(3 * groups, QLatin1Char('9'))
+                            << QStringLiteral("999,").repeated(groups - 1) + QStringLiteral("999");
+    QTest::newRow("signs") << QString(groups, QLatin1Char('-')) + QStringLiteral("1234")
+                           << QString(groups, QLatin1Char('-')) + QStringLiteral("1,234");
+}
+
+void TestComma::longTexts()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    QCOMPARE(shell::comma(input), expected);
 }
 
 void TestComma::formatsWholeNumbers_data()

@@ -105,6 +105,8 @@ private slots:
     void nowWorking_data();
     void nowWorking();
     void startMessageRestartsTheLog();
+    void logShowsOutsideTextAsItIs_data();
+    void logShowsOutsideTextAsItIs();
     void ablebuttonShowsWaitNotice();
     void workerReportsArriveQueuedInOrder();
 
@@ -385,6 +387,27 @@ void TestMyWindow::startMessageRestartsTheLog()
     QCOMPARE(window->keyword_textBrowser->toPlainText().split('\n').size(), 3);
 }
 
+void TestMyWindow::logShowsOutsideTextAsItIs_data()
+{
+    // Worker lines carry keywords and suggestions from outside.
+    QTest::addColumn<QString>("line");
+    QTest::newRow("bold, coloured") << "<b style='color:red'>캠핑</b>";
+    QTest::newRow("image of a local file") << "<img src='/dev/zero'>";
+    QTest::newRow("entity") << "a &amp; b";
+    QTest::newRow("link") << "<a href='file:///etc/passwd'>click</a>";
+}
+
+void TestMyWindow::logShowsOutsideTextAsItIs()
+{
+    QFETCH(QString, line);
+    auto window = makeWindow();
+    window->startMessage(line);
+    window->append_textBrowser(line);
+    QCOMPARE(window->keyword_textBrowser->toPlainText(),
+             line + '\n' + shell::texts::busyNotice + '\n' + line);
+    QVERIFY(!window->keyword_textBrowser->toHtml().contains(QStringLiteral("<img")));
+}
+
 void TestMyWindow::ablebuttonShowsWaitNotice()
 {
     auto window = makeWindow();
@@ -493,6 +516,10 @@ void TestMyWindow::restoreKeywordFile_data()
     QTest::newRow("plain") << QByteArray("/data/list.txt") << false << "/data/list.txt";
     QTest::newRow("BOM, blanks, line end, second line")
         << QByteArray("\xEF\xBB\xBF/data/목록.xlsx  \r\nsecond line") << false << "/data/목록.xlsx";
+    QTest::newRow("bad bytes on a later line")
+        << QByteArray("/data/list.txt\n\xFF\xFE\xC0\n") << false << "/data/list.txt";
+    QTest::newRow("cut sequence after a CR")
+        << QByteArray("/data/목록.txt\r\xEA\xB3") << false << "/data/목록.txt";
     QTest::newRow("file gone") << QByteArray("/nowhere/deleted.txt") << false << "/nowhere/deleted.txt";
     QTest::newRow("empty") << QByteArray() << false << "";
     QTest::newRow("not UTF-8") << QByteArray("/data/\xFF\xFE.txt") << false << "";

@@ -271,9 +271,11 @@ bool LinuxPlatformServices::openFolder(const QString &path)
 
 bool LinuxPlatformServices::openUrl(const QString &url)
 {
-    // Only a link with a scheme: it cannot start with "-".
+    // Only a web link: it cannot start with "-", and the opener is never handed a local file, a
+    // share or a scheme some other program has registered. QUrl keeps schemes in lower case.
     const QUrl link(url);
-    if (!link.isValid() || link.scheme().isEmpty())
+    const QString scheme = link.scheme();
+    if (!link.isValid() || (scheme != QLatin1String("https") && scheme != QLatin1String("http")))
         return false;
     return startOpener(link.toString(QUrl::FullyEncoded));
 }
