@@ -5,6 +5,8 @@
 #include "html/HtmlDocument.h"
 #include "net/Links.h"
 
+#include <QUrl>
+
 namespace blogpost {
 
 namespace {
@@ -75,6 +77,14 @@ QString mobilePostAddress(const QString &url, const net::HttpClient &client)
     const net::Settings &settings = client.settings();
     QString address = url;
     if (!settings.blogOldDomainSuffix.isEmpty() && address.contains(settings.blogOldDomainSuffix)) {
+        // An old personal domain is read only on its own host, never through another one that
+        // merely holds the domain in its path or query.
+        const QString oldDomain = settings.blogOldDomainSuffix.chopped(1);
+        const QUrl parsed(address, QUrl::StrictMode);
+        if (!net::isWebLink(address) || !(parsed.host().toLower() + QLatin1Char('/')).endsWith(
+                                            settings.blogOldDomainSuffix.toLower()) ||
+            oldDomain.isEmpty())
+            throw PostReadError("the post address is not on an old personal domain");
         const html::HtmlDocument page(fetchText(client, address));
         const html::Element frame = page.find(QStringLiteral("iframe"));
         if (!frame || !frame.hasAttribute(QStringLiteral("src")))
@@ -93,6 +103,9 @@ NounFrequencyList checkNouns(const QString &url, const NounAnalyser &analyser, c
 {
     const net::HttpClient client(settings);
     const QString address = mobilePostAddress(url, client);
+    // Found links come from an outside page: read posts only on the blog service.
+    if (!net::isBlogServiceLink(address, settings))
+        throw PostReadError("the post address is off the blog service");
     const QString pageText = fetchText(client, address);
     const html::HtmlDocument page(pageText);
     const auto body =

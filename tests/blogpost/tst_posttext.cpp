@@ -34,6 +34,8 @@ private slots:
     void wholePageWithoutContainer();
     void errorStatusPageIsRead();
     void oldDomainFollowsFrame();
+    void offServiceLinkNotRead_data();
+    void offServiceLinkNotRead();
     void oldDomainRefused_data();
     void oldDomainRefused();
     void failedTransferRaises();
@@ -187,6 +189,30 @@ void TestPostText::oldDomainFollowsFrame()
              (NounFrequencyList{{"사과", 1}}));
     QCOMPARE(old.requestCount(), 1);
     QCOMPARE(fake.targetsAt("m.blog.naver.com"), QList<QByteArray>{"/PostView.naver?blogId=me&logNo=223"});
+}
+
+void TestPostText::offServiceLinkNotRead_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::newRow("host only in the query") << "https://evil.test/?u=blog.naver.com";
+    QTest::newRow("host as a prefix of another") << "https://blog.naver.com.evil.test/1";
+    QTest::newRow("host as user name") << "https://blog.naver.com@evil.test/1";
+    QTest::newRow("old domain only in the path") << "http://evil.test/me.blog.me/1";
+    QTest::newRow("local file") << "file:///blog.naver.com/1";
+}
+
+// A found link is read only on the blog service: no request leaves for anywhere else.
+void TestPostText::offServiceLinkNotRead()
+{
+    QFETCH(QString, url);
+    PortalFake fake;
+    testsupport::FakeHttpServer evil(testsupport::FakeHttpServer::Tls::None);
+    evil.setReply("/1", FakeReply::html(htmlPage(R"(<div class="inner">사과</div>)")));
+    fake.settings.connectTo << QStringLiteral("evil.test:80:127.0.0.1:%1").arg(evil.port())
+                            << QStringLiteral("evil.test:443:127.0.0.1:%1").arg(evil.port());
+    QVERIFY_EXCEPTION_THROWN(blogpost::checkNouns(url, *m_mecab, fake.settings), blogpost::PostReadError);
+    QCOMPARE(evil.requestCount(), 0);
+    QCOMPARE(fake.server.requestCount(), 0);
 }
 
 void TestPostText::oldDomainRefused_data()
