@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,16 @@
 #include <cstdlib>
 
 namespace fuzz {
+
+// Qt's warnings (an unknown charset name, a malformed document) would print a line for many of the
+// inputs; only a fatal message is shown, before Qt aborts.
+inline const bool qtMessagesSilenced = [] {
+    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+        if (type == QtFatalMsg)
+            std::fprintf(stderr, "Qt fatal: %s\n", qPrintable(message));
+    });
+    return true;
+}();
 
 inline QByteArray bytesOf(const uint8_t *data, size_t size)
 {
