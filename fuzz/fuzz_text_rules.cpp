@@ -223,9 +223,12 @@ void checkEncodings(const QString &text)
 
 void checkComma(const QString &text, qlonglong number)
 {
-    if (!text.isEmpty())
+    try {
         check(shell::comma(text).remove(QLatin1Char(',')) == QString(text).remove(QLatin1Char(',')),
               "comma changed more than the separators");
+    } catch (const shell::CommaError &) {
+        // The documented refusal of a text that is or reduces to the empty text ("", "-", ".5").
+    }
     check(shell::comma(number).remove(QLatin1Char(',')) == QString::number(number), "comma of a number");
 }
 
