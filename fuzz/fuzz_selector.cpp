@@ -7,6 +7,7 @@
 #include "html/HtmlDocument.h"
 #include "html/Selector.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace {
