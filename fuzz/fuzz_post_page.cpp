@@ -1,0 +1,80 @@
+// A blog post's pages and the rules read from them, all on one document (the reply decoded by its
+// declared charset): post date, body container, letter, keyword, image and video counts, the
+// blog id of the canonical address, the frame address, the visitor counter's entries and mean,
+// the post list's post count, the history page's opening date, the body text chosen by the
+// noun markers and its cleaning, and the five-post summary with its date conversions.
+
+#include "Reply.h"
+
+#include "blogpost/NounFrequency.h"
+#include "blogpost/PostAnalysis.h"
+#include "blogpost/PostText.h"
+#include "competition/PostFetch.h"
+#include "competition/PostRules.h"
+#include "competition/ReplyText.h"
+#include "competition/Summary.h"
+#include "html/HtmlDocument.h"
+#include "net/Settings.h"
+
+#include <QDateTime>
+
+namespace {
+
+const competition::Clock fixedClock = [] { return QDateTime(QDate(2024, 3, 1), QTime(12, 0)); };
+
+void checkBodyText(const std::optional<QString> &body)
+{
+    if (body)
+        fuzz::check(!body->contains(QLatin1Char('\n')), "cleaned body text holds a line feed");
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const net::Settings settings;
+    const QString pageText = competition::decodeReplyText(fuzz::replyOf(fuzz::bytesOf(data, size)));
+    const html::HtmlDocument page(pageText);
+
+    competition::PostMetrics metrics;
+    metrics.postupdated = competition::postDateRule(page);
+    (void)competition::postDateRule(page, competition::PostDateKinds::BlogAndSeDate);
+    const competition::BodyContainer body = competition::bodyContainerRule(page);
+    metrics.letterCnt = competition::letterCountRule(body);
+    metrics.kwdCnt = competition::keywordCountRule(body, QStringLiteral("캠핑"));
+    (void)competition::keywordCountRule(body, QStringLiteral(" "));
+    metrics.imageCnt = competition::imageCountRule(body);
+    metrics.movieCnt = competition::videoCountRule(page);
+
+    const html::Element plugin = page.find(QStringLiteral("a"), QStringLiteral("naver-splugin"));
+    const QString canonical = plugin.attribute(QStringLiteral("data-canonical-url"));
+    (void)competition::blogIdRule(canonical);
+    const html::Element ogUrl = page.selectOne(QStringLiteral("meta[property=\"og:url\"]"));
+    (void)competition::blogIdRule(ogUrl.attribute(QStringLiteral("content")));
+    (void)competition::onBlogService(page.find(QStringLiteral("iframe")).attribute(QStringLiteral("src")),
+                                     settings);
+
+    const std::optional<QString> average = competition::visitorAverageRule(page);
+    metrics.visitorsAvg = average.value_or(QStringLiteral("확인불가"));
+    const QStringList visitors = blogpost::visitorLabelTexts(competition::visitorEntriesRule(page));
+    fuzz::check(visitors.size() == 5, "not five visitor labels");
+    (void)blogpost::totalPostsRule(page);
+    (void)blogpost::blogOpenDayRule(page);
+
+    checkBodyText(blogpost::chooseBodyText(pageText, page, canonical, blogpost::checkNounsTypeList(),
+                                           blogpost::MarkerTest::QuotedClassName));
+    checkBodyText(blogpost::chooseBodyText(pageText, page, canonical, blogpost::postAnalysisTypeList(),
+                                           blogpost::MarkerTest::BareClassName));
+
+    (void)competition::readPostDate(metrics.postupdated);
+    try {
+        (void)competition::convertRelativeDate(metrics.postupdated, fixedClock);
+        const QList<competition::PostMetrics> five = {
+            metrics, metrics, competition::PostMetrics::placeholder(), metrics, metrics};
+        const competition::Summary summary = competition::summarize(five, fixedClock);
+        fuzz::check(summary.dates.size() == 5, "summary lost a date");
+    } catch (const competition::AnalysisError &) {
+        // A relative date that does not read ends the analysis with its alert.
+    }
+    return 0;
+}
