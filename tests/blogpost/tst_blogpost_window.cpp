@@ -124,6 +124,7 @@ private slots:
     void checkPastedNoBreakSpaces();
 
     // Single post analysis.
+    void analysisComplete_data();
     void analysisComplete();
     void analysisRefusesAddress_data();
     void analysisRefusesAddress();
@@ -134,7 +135,8 @@ private slots:
 
 private:
     void routeSearch(const QString &keyword, const QByteArray &page);
-    void routeCompleteBlog(const QByteArray &postTarget = "/tessa/223");
+    void routeCompleteBlog(const QByteArray &postTarget = "/tessa/223", const QByteArray &contentType = {},
+                           const QByteArray &prefix = {});
     void search(const QString &keyword);
 
     std::unique_ptr<testsupport::TempWorkDir> m_dir;
@@ -169,14 +171,25 @@ void TestBlogpostWindow::routeSearch(const QString &keyword, const QByteArray &p
     m_fake->route("search.naver.com", searchTarget(keyword), page);
 }
 
-void TestBlogpostWindow::routeCompleteBlog(const QByteArray &postTarget)
+// The four pages of a complete analysis; a contentType or prefix replaces the declared UTF-8 of
+// every reply ("-": no Content-Type at all) and goes in front of every page.
+void TestBlogpostWindow::routeCompleteBlog(const QByteArray &postTarget, const QByteArray &contentType,
+                                           const QByteArray &prefix)
 {
-    m_fake->route("m.blog.naver.com", postTarget, fixture("post_complete.html"));
+    const auto served = [&](const QByteArray &body, const QByteArray &declared) {
+        FakeReply reply = FakeReply::text(prefix + body, contentType.isEmpty() ? declared : contentType);
+        if (contentType == "-")
+            reply.headers.clear();
+        return reply;
+    };
+    const QByteArray html = "text/html; charset=utf-8";
+    m_fake->route("m.blog.naver.com", postTarget, served(fixture("post_complete.html"), html));
     m_fake->route("blog.naver.com", "/PostList.naver?blogId=tessa&widgetTypeCall=true&directAccess=true",
-                  fixture("post_list.html"));
+                  served(fixture("post_list.html"), html));
     m_fake->route("blog.naver.com", "/NVisitorgp4Ajax.nhn?blogId=tessa",
-                  FakeReply::text(fixture("visitors.xml"), "text/xml; charset=utf-8"));
-    m_fake->route("blog.naver.com", "/profile/history.naver?blogId=tessa", fixture("history.html"));
+                  served(fixture("visitors.xml"), "text/xml; charset=utf-8"));
+    m_fake->route("blog.naver.com", "/profile/history.naver?blogId=tessa",
+                  served(fixture("history.html"), html));
 }
 
 void TestBlogpostWindow::search(const QString &keyword)
@@ -491,9 +504,24 @@ void TestBlogpostWindow::checkPastedNoBreakSpaces()
                             "* * * * * * * * * * 중복 단어 * * * * * * * * * *"));
 }
 
+void TestBlogpostWindow::analysisComplete_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("prefix");
+    // A NUL inside a script before every page: read as anything but the whole body, the post
+    // page loses its canonical link and the other pages their values.
+    const QByteArray nulScript = QByteArray("<script>var s = '") + '\0' + "';</script>";
+    QTest::newRow("declared UTF-8") << QByteArray() << QByteArray();
+    QTest::newRow("no charset, NUL in a script") << QByteArray("text/html") << nulScript;
+    QTest::newRow("unknown charset, NUL in a script") << QByteArray("text/html; charset=x-none") << nulScript;
+    QTest::newRow("no Content-Type, NUL in a script") << QByteArray("-") << nulScript;
+}
+
 void TestBlogpostWindow::analysisComplete()
 {
-    routeCompleteBlog();
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, prefix);
+    routeCompleteBlog("/tessa/223", contentType, prefix);
     m_window->postSearch_lineedit->setText(QStringLiteral("https://blog.naver.com/tessa/223"));
     QTest::mouseClick(m_window->postSearchBTN, Qt::LeftButton);
 

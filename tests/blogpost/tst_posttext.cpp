@@ -31,6 +31,8 @@ private slots:
     void mobileAddress_data();
     void mobileAddress();
     void nounsReadAtMobileHost();
+    void nounsOfPageWithoutKnownCharset_data();
+    void nounsOfPageWithoutKnownCharset();
     void wholePageWithoutContainer();
     void errorStatusPageIsRead();
     void oldDomainFollowsFrame();
@@ -151,6 +153,31 @@ void TestPostText::nounsReadAtMobileHost()
     QCOMPARE(fake.server.requestCount(), 1);
     // No headers of our own beside what the transfer needs.
     QVERIFY(!fake.server.lastRequest().hasHeader("referer"));
+}
+
+// A reply without a charset we know is read whole: a NUL in a script must not cut off the body.
+void TestPostText::nounsOfPageWithoutKnownCharset_data()
+{
+    QTest::addColumn<QByteArray>("contentType"); // empty: no Content-Type at all
+    QTest::newRow("no charset") << QByteArray("text/html");
+    QTest::newRow("unknown charset") << QByteArray("text/html; charset=x-none");
+    QTest::newRow("no Content-Type") << QByteArray();
+}
+
+void TestPostText::nounsOfPageWithoutKnownCharset()
+{
+    QFETCH(QByteArray, contentType);
+    PortalFake fake;
+    const QByteArray page =
+        QByteArray("<html><head><script>var s = '") + '\0' + "';</script></head><body>" +
+        QStringLiteral(R"(<div class="se-main-container"><p>강남 맛집</p><p>맛집</p></div>)").toUtf8() +
+        "</body></html>";
+    FakeReply reply = FakeReply::text(page, contentType);
+    if (contentType.isEmpty())
+        reply.headers.clear();
+    fake.route("m.blog.naver.com", "/id/1", reply);
+    QCOMPARE(blogpost::checkNouns("https://blog.naver.com/id/1", *m_mecab, fake.settings),
+             (NounFrequencyList{{"맛집", 2}, {"강남", 1}}));
 }
 
 void TestPostText::wholePageWithoutContainer()

@@ -101,6 +101,7 @@ private slots:
     void chooseLinks();
     void kinds_data();
     void kinds();
+    void completeRun_data();
     void completeRun();
     void tooFewPosts_data();
     void tooFewPosts();
@@ -183,10 +184,26 @@ void TestAnalysis::kinds()
     QCOMPARE(competition::postKinds(competition::resultBlocks(page), net::Settings()), kinds);
 }
 
+void TestAnalysis::completeRun_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("prefix");
+    // A script holding a NUL stands before every page: read as anything but the whole body, the
+    // search page has no result block and the post pages no metric.
+    const QByteArray nulScript = QByteArray("<script>var s = '") + '\0' + "';</script>";
+    QTest::newRow("charset=utf-8") << QByteArray("text/html; charset=utf-8") << QByteArray();
+    QTest::newRow("charset=utf-8, NUL in a script") << QByteArray("text/html; charset=utf-8") << nulScript;
+    QTest::newRow("no charset, NUL in a script") << QByteArray("text/html") << nulScript;
+    QTest::newRow("unknown charset, NUL in a script") << QByteArray("text/html; charset=x-none") << nulScript;
+    QTest::newRow("no Content-Type, NUL in a script") << QByteArray() << nulScript;
+}
+
 void TestAnalysis::completeRun()
 {
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, prefix);
     testsupport::TempWorkDir dir;
-    FakePortal portal;
+    FakePortal portal({contentType, prefix});
     const Run run = analyse(u("캠핑 맛집"), writeKeyFile(dir.path()), portal.settings);
     QCOMPARE(run.events, (QStringList{"disable", "data", "able"}));
     QVERIFY(run.alerts.isEmpty());

@@ -172,7 +172,7 @@ QString RestApi::get_transaction_id(const net::HeaderList &headers)
 {
     for (const auto &field : headers) {
         if (field.first.compare(QByteArrayLiteral("X-Transaction-ID"), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(field.second);
+            return QString::fromUtf8(field.second.constData(), field.second.size());
     }
     return QStringLiteral("unknown");
 }
