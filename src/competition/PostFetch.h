@@ -42,7 +42,8 @@ struct MetricsPage
 // Post page -> first iframe's src -> inner page -> og:url; when og:url is empty, the mainFrame
 // fallback with the fallback headers -> naver-splugin's data-canonical-url. No value when a
 // step finds nothing it needs, a built address leaves the blog host, or the canonical address
-// is empty. Throws net::HttpError when a transfer fails.
+// is empty. Throws net::HttpError when a transfer fails and html::DocumentRefused when a page is
+// beyond the HTML layer's bounds.
 std::optional<MetricsPage> metricsPageRule(const QString &url, const net::Settings &settings);
 
 // All six metrics of the post at url (fetched as given), keyword counted in its body. No value

@@ -113,6 +113,7 @@ private slots:
     void headerClickSortsByText();
     void failedSearchKeepsTotals();
     void unreadablePostIsSkipped();
+    void refusedSearchPageListsNothing();
     void clickOnLinkAnalyses();
     void clickOnTitleOpensBrowser();
 
@@ -368,7 +369,11 @@ void TestBlogpostWindow::unreadablePostIsSkipped()
     routeSearch("skip", searchPage({block("a", "https://blog.naver.com/tessa/1"),
                                     block("b", "https://blog.naver.com/tessa/2"),
                                     block("c", "https://blog.naver.com/tessa/3"),
-                                    block("d", "http://me.blog.me/4?from=blog.naver.com")}));
+                                    block("d", "http://me.blog.me/4?from=blog.naver.com"),
+                                    block("e", "https://blog.naver.com/tessa/5")}));
+    // A page the HTML layer refuses.
+    m_fake->route("m.blog.naver.com", "/tessa/5",
+                  QByteArray("<div>").repeated(100000) + htmlPage(R"(<div class="inner">강남</div>)"));
     m_fake->route("m.blog.naver.com", "/tessa/1", htmlPage(R"(<div class="inner">사과</div>)"));
     FakeReply cut = FakeReply::html(htmlPage(R"(<div class="inner">강남 강남 강남</div>)"));
     cut.cutAfter = 5;
@@ -382,12 +387,33 @@ void TestBlogpostWindow::unreadablePostIsSkipped()
 
     search("skip");
 
-    QCOMPARE(m_window->searchedBlog_tableWidget->rowCount(), 4);
+    QCOMPARE(m_window->searchedBlog_tableWidget->rowCount(), 5);
     QCOMPARE(*m_window->total_counter, (Totals{{"사과", 2}, {"친구", 1}}));
     QCOMPARE(column(m_window->nounCollect_tableWidget, 0), (QStringList{"사과", "친구"}));
     QCOMPARE(m_window->statusBar()->currentMessage(),
              QStringLiteral("수집 완료! 수집기준은 VIEW탭에서 블로그만을 순위대로 선별하였습니다 (읽지 못한 "
-                            "글 2개는 제외되었습니다)"));
+                            "글 3개는 제외되었습니다)"));
+}
+
+// A result page the HTML layer refuses has no result blocks: both tables get their headers and
+// no rows, and the totals become empty.
+void TestBlogpostWindow::refusedSearchPageListsNothing()
+{
+    routeSearch("deep", QByteArray("<div>").repeated(100000) +
+                            searchPage({block("a", "https://blog.naver.com/tessa/1")}));
+    m_fake->route("m.blog.naver.com", "/tessa/1", htmlPage(R"(<div class="inner">사과</div>)"));
+    m_window->total_counter = Totals{{"강남", 1}};
+
+    search("deep");
+
+    QCOMPARE(m_window->searchedBlog_tableWidget->rowCount(), 0);
+    QCOMPARE(m_window->searchedBlog_tableWidget->horizontalHeaderItem(0)->text(), QStringLiteral("글제목"));
+    QCOMPARE(m_window->nounCollect_tableWidget->rowCount(), 0);
+    QVERIFY(m_window->total_counter.has_value());
+    QVERIFY(m_window->total_counter->isEmpty());
+    QVERIFY(m_fake->targetsAt("m.blog.naver.com").isEmpty());
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("수집 완료! 수집기준은 VIEW탭에서 블로그만을 순위대로 선별하였습니다"));
 }
 
 void TestBlogpostWindow::clickOnLinkAnalyses()
@@ -664,6 +690,18 @@ void TestBlogpostWindow::analysisRoads_data()
     QTest::newRow("history without a date")
         << blog << none << none << QByteArray("/profile/history.naver?blogId=tessa")
         << htmlPage(R"(<div id="post-area"><!-- 최초생성 --></div>)") << Changes{{8, "알수없음"}} << nouns;
+    // Blog pages the HTML layer refuses read like pages without the values: their placeholders.
+    const QByteArray deep = QByteArray("<div>").repeated(100000);
+    QTest::newRow("post list nested past the bound")
+        << blog << none << none
+        << QByteArray("/PostList.naver?blogId=tessa&widgetTypeCall=true&directAccess=true")
+        << deep + fixture("post_list.html") << Changes{{9, x}} << nouns;
+    QTest::newRow("visitor reply nested past the bound")
+        << blog << none << none << QByteArray("/NVisitorgp4Ajax.nhn?blogId=tessa")
+        << deep + fixture("visitors.xml") << Changes{{10, x}, {11, x}, {12, x}, {13, x}, {14, x}} << nouns;
+    QTest::newRow("history nested past the bound")
+        << blog << none << none << QByteArray("/profile/history.naver?blogId=tessa")
+        << deep + fixture("history.html") << Changes{{8, "알수없음"}} << nouns;
 }
 
 void TestBlogpostWindow::analysisRoads()
@@ -718,6 +756,11 @@ void TestBlogpostWindow::analysisStoppedKeepsLabels_data()
     QTest::newRow("not a post page")
         << QByteArray("m.blog.naver.com") << QByteArray("/tessa/223") << false
         << htmlPage(R"(<div class="se-main-container">강남</div>)")
+        << QStringLiteral("올바른 블로그포스팅 주소가 아닙니다. \nN블로그 포스팅 주소를 적어주세요.") << "";
+    // A page the HTML layer refuses reads like a page that is not a post.
+    QTest::newRow("post page nested past the bound")
+        << QByteArray("m.blog.naver.com") << QByteArray("/tessa/223") << false
+        << QByteArray("<div>").repeated(100000) + fixture("post_complete.html")
         << QStringLiteral("올바른 블로그포스팅 주소가 아닙니다. \nN블로그 포스팅 주소를 적어주세요.") << "";
     QTest::newRow("link without its attribute")
         << QByteArray("m.blog.naver.com") << QByteArray("/tessa/223") << false

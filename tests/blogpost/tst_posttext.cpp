@@ -39,6 +39,7 @@ private slots:
     void oldDomainRefused_data();
     void oldDomainRefused();
     void failedTransferRaises();
+    void refusedPageRaises();
 
 private:
     std::unique_ptr<blogpost::NounAnalyser> m_mecab;
@@ -226,6 +227,8 @@ void TestPostText::oldDomainRefused_data()
         << R"(<iframe src="https://evil.test/blog.naver.com/x"></iframe>)";
     QTest::newRow("local file") << R"(<iframe src="file:///etc/passwd"></iframe>)";
     QTest::newRow("relative frame address") << R"(<iframe src="/PostView.naver?blogId=me"></iframe>)";
+    QTest::newRow("page nested past the bound")
+        << QStringLiteral("<div>").repeated(1000) + R"(<iframe src="https://blog.naver.com/x"></iframe>)";
 }
 
 void TestPostText::oldDomainRefused()
@@ -248,6 +251,15 @@ void TestPostText::failedTransferRaises()
     fake.route("m.blog.naver.com", "/id/9", cut);
     QVERIFY_EXCEPTION_THROWN(blogpost::checkNouns("https://blog.naver.com/id/9", *m_mecab, fake.settings),
                              net::HttpError);
+}
+
+// The post's own page beyond the HTML layer's bounds: the post cannot be read.
+void TestPostText::refusedPageRaises()
+{
+    PortalFake fake;
+    fake.route("m.blog.naver.com", "/id/9", QByteArray("<div class=\"inner\">").repeated(100000));
+    QVERIFY_EXCEPTION_THROWN(blogpost::checkNouns("https://blog.naver.com/id/9", *m_mecab, fake.settings),
+                             blogpost::PostReadError);
 }
 
 QTEST_GUILESS_MAIN(TestPostText)

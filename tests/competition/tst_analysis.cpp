@@ -108,6 +108,7 @@ private slots:
     void searchFails();
     void policies_data();
     void policies();
+    void postTransferDropped_data();
     void postTransferDropped();
     void keyFileDeletedDuringPosts();
     void relativeDates();
@@ -250,6 +251,8 @@ void TestAnalysis::tooFewPosts_data()
         {a(1), a(2), a(3), a(4), QStringLiteral("<a href='x'>y</a>")});
     QTest::newRow("no result block") << QStringLiteral("<html><body>검색 결과가 없습니다</body></html>");
     QTest::newRow("empty page") << QString();
+    // Refused by the HTML layer before gumbo sees it: read as a page without result blocks.
+    QTest::newRow("page nested 100,000 deep") << QStringLiteral("<div>").repeated(100000);
 }
 
 void TestAnalysis::tooFewPosts()
@@ -319,13 +322,26 @@ void TestAnalysis::policies()
     QCOMPARE(run.results.at(0).postTypes.size(), 12);
 }
 
+// The third post cannot be read: its transfer fails, or its page is refused by the HTML layer.
+void TestAnalysis::postTransferDropped_data()
+{
+    QTest::addColumn<bool>("refusedPage");
+    QTest::newRow("transfer cut off") << false;
+    QTest::newRow("inner page nested 100,000 deep") << true;
+}
+
 void TestAnalysis::postTransferDropped()
 {
+    QFETCH(bool, refusedPage);
     testsupport::TempWorkDir dir;
     FakePortal portal;
     FakeReply cut = FakeReply::html(QByteArray(4000, 'x'));
     cut.cutAfter = 10;
-    portal.set("blog.naver.com", "/b3/1", cut);
+    if (refusedPage)
+        portal.set("blog.naver.com", "/PostView.naver?blogId=b3&logNo=1",
+                   FakeReply::html(QByteArray("<div>").repeated(100000)));
+    else
+        portal.set("blog.naver.com", "/b3/1", cut);
     const Run run = analyse(QStringLiteral("x"), writeKeyFile(dir.path()), portal.settings);
     QCOMPARE(run.events, (QStringList{"disable", "data", "able"}));
     const KeywordAnalysisResult &r = run.results.at(0);
