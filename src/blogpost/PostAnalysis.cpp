@@ -38,6 +38,17 @@ QString fetch(const QByteArray &url, const net::Settings &settings, const net::H
     }
 }
 
+// A page the HTML layer refuses (too large, nested too deep) reads like one without anything a
+// rule looks for.
+std::optional<html::HtmlDocument> parsePage(const QString &text)
+{
+    try {
+        return html::HtmlDocument(text);
+    } catch (const html::DocumentRefused &) {
+        return std::nullopt;
+    }
+}
+
 QString metaContent(const html::Element &meta)
 {
     if (!meta || !meta.hasAttribute(QStringLiteral("content")))
@@ -282,7 +293,12 @@ PostAnalysis analysePost(const QString &url, const NounAnalyser &analyser, const
     try {
         const QString pageText =
             fetch(postPageAddress(url, settings).toUtf8(), settings, postPageHeaders(settings));
-        const html::HtmlDocument page(pageText);
+        const std::optional<html::HtmlDocument> parsed = parsePage(pageText);
+        if (!parsed) {
+            out.progress << texts::notAPostPage;
+            return out;
+        }
+        const html::HtmlDocument &page = *parsed;
         const html::Element plugin = page.find(QStringLiteral("a"), QStringLiteral("naver-splugin"));
         if (!plugin || !plugin.hasAttribute(QStringLiteral("data-canonical-url"))) {
             out.progress << texts::notAPostPage;
@@ -326,12 +342,16 @@ PostAnalysis analysePost(const QString &url, const NounAnalyser &analyser, const
         }
         const QByteArray blog = competition::blogServiceAddress(settings);
         const QByteArray id = blogId->toUtf8();
-        labels.totalPostsCnt = totalPostsRule(html::HtmlDocument(fetch(
-            blog + "/PostList.naver?blogId=" + id + "&widgetTypeCall=true&directAccess=true", settings)));
-        labels.visitors = visitorLabelTexts(competition::visitorEntriesRule(
-            html::HtmlDocument(fetch(competition::visitorCounterAddress(*blogId, settings), settings))));
-        labels.blogOpenDay = blogOpenDayRule(
-            html::HtmlDocument(fetch(blog + "/profile/history.naver?blogId=" + id, settings)));
+        const std::optional<html::HtmlDocument> postList = parsePage(fetch(
+            blog + "/PostList.naver?blogId=" + id + "&widgetTypeCall=true&directAccess=true", settings));
+        labels.totalPostsCnt = postList ? totalPostsRule(*postList) : texts::unreadable;
+        const std::optional<html::HtmlDocument> counter =
+            parsePage(fetch(competition::visitorCounterAddress(*blogId, settings), settings));
+        labels.visitors = visitorLabelTexts(counter ? competition::visitorEntriesRule(*counter)
+                                                    : QList<std::optional<QString>>());
+        const std::optional<html::HtmlDocument> history =
+            parsePage(fetch(blog + "/profile/history.naver?blogId=" + id, settings));
+        labels.blogOpenDay = history ? blogOpenDayRule(*history) : texts::unknown;
 
         out.labels = labels;
         out.progress << texts::analysisComplete;

@@ -19,6 +19,16 @@ QString fetchText(const net::HttpClient &client, const QString &url)
     return competition::decodeReplyText(client.send(request));
 }
 
+// A fetched page the HTML layer refuses cannot lead to the post.
+html::HtmlDocument parsePage(const QString &text)
+{
+    try {
+        return html::HtmlDocument(text);
+    } catch (const html::DocumentRefused &error) {
+        throw PostReadError(error.what());
+    }
+}
+
 } // namespace
 
 const QList<Marker> &checkNounsTypeList()
@@ -54,7 +64,7 @@ std::optional<QString> blogTypeCheker(const html::HtmlDocument &page, const QStr
 std::optional<QString> blogTypeCheker(const QString &pageText, const QString &url, const QString &tag,
                                       const QString &attr)
 {
-    return blogTypeCheker(html::HtmlDocument(pageText), url, tag, attr);
+    return blogTypeCheker(parsePage(pageText), url, tag, attr);
 }
 
 std::optional<QString> chooseBodyText(const QString &pageText, const html::HtmlDocument &page,
@@ -85,7 +95,7 @@ QString mobilePostAddress(const QString &url, const net::HttpClient &client)
                                             settings.blogOldDomainSuffix.toLower()) ||
             oldDomain.isEmpty())
             throw PostReadError("the post address is not on an old personal domain");
-        const html::HtmlDocument page(fetchText(client, address));
+        const html::HtmlDocument page = parsePage(fetchText(client, address));
         const html::Element frame = page.find(QStringLiteral("iframe"));
         if (!frame || !frame.hasAttribute(QStringLiteral("src")))
             throw PostReadError("the old-domain page has no frame address");
@@ -107,7 +117,7 @@ NounFrequencyList checkNouns(const QString &url, const NounAnalyser &analyser, c
     if (!net::isBlogServiceLink(address, settings))
         throw PostReadError("the post address is off the blog service");
     const QString pageText = fetchText(client, address);
-    const html::HtmlDocument page(pageText);
+    const html::HtmlDocument page = parsePage(pageText);
     const auto body =
         chooseBodyText(pageText, page, address, checkNounsTypeList(), MarkerTest::QuotedClassName);
     return nounFrequencyList(analyser, body ? *body : pageText);

@@ -19,7 +19,8 @@ namespace blogpost {
 class NounAnalyser;
 
 // A page that was fetched but cannot lead to the post (an old-domain page
-// without a frame address, or one pointing off the blog service).
+// without a frame address, or one pointing off the blog service, or a page
+// beyond the HTML layer's bounds).
 class PostReadError : public std::runtime_error
 {
 public:

@@ -42,8 +42,13 @@ void styleResultTable(QTableWidget *table)
 QList<FoundPost> findTopPosts(const QString &pageText, const net::Settings &settings)
 {
     QList<FoundPost> posts;
-    const html::HtmlDocument page(pageText);
-    for (const html::Element &block : page.select(blockSelector())) {
+    QList<html::Element> blocks;
+    try {
+        blocks = html::HtmlDocument(pageText).select(blockSelector());
+    } catch (const html::DocumentRefused &) {
+        return posts; // a page the HTML layer refuses has no result blocks
+    }
+    for (const html::Element &block : blocks) {
         if (posts.size() > maxFoundPosts - 1)
             break;
         const html::Element title = block.selectOne(titleSelector());

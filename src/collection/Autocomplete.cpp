@@ -1,5 +1,6 @@
 #include "collection/Autocomplete.h"
 
+#include "net/BoundedJson.h"
 #include "text/PercentEncoding.h"
 #include "text/TextRules.h"
 
@@ -71,10 +72,9 @@ QStringList parseAutocompleteReply(const QByteArray &body)
             throw AutocompleteError("the callback is not closed");
         jsonText = body.mid(kCallbackOpening.size(), close - kCallbackOpening.size());
     }
-    const nlohmann::json doc =
-        nlohmann::json::parse(jsonText.constBegin(), jsonText.constEnd(), nullptr, false);
+    const nlohmann::json doc = net::parseJsonReplyOrDiscarded(jsonText);
     if (doc.is_discarded())
-        throw AutocompleteError("the reply is not JSON");
+        throw AutocompleteError("the reply is not JSON (or nests too deep)");
     if (!doc.is_object() || !doc.contains("items") || !doc["items"].is_array() || doc["items"].empty())
         throw AutocompleteError("the reply holds no items");
     const nlohmann::json &entries = doc["items"][0];

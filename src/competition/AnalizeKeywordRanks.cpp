@@ -233,8 +233,12 @@ void AnalizeKeywordRanks::analyse()
         return;
     }
 
-    const html::HtmlDocument page(pageText);
-    const QList<html::Element> blocks = resultBlocks(page);
+    // A page the HTML layer refuses (too large, nested too deep) is a page without result blocks.
+    QList<html::Element> blocks;
+    try {
+        blocks = resultBlocks(html::HtmlDocument(pageText));
+    } catch (const html::DocumentRefused &) {
+    }
     KeywordAnalysisResult result;
     result.links = chooseBlogLinks(blocks, settings);
     if (result.links.size() < kPostCount) {

@@ -1,5 +1,7 @@
 #include "competition/ReplyText.h"
 
+#include "text/Utf8.h"
+
 #include <QTextCodec>
 
 namespace competition {
@@ -27,7 +29,9 @@ QString decodeReplyText(const net::HttpReply &reply)
         if (QTextCodec *codec = QTextCodec::codecForName(charset))
             return codec->toUnicode(reply.body);
     }
-    return QString::fromUtf8(reply.body);
+    // The whole body: QString::fromUtf8(QByteArray) would stop at the first NUL, and a page with
+    // a NUL inside a script would lose everything after it.
+    return text::decodeUtf8Lossy(text::stripUtf8Bom(reply.body));
 }
 
 } // namespace competition

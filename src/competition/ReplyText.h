@@ -12,7 +12,8 @@ namespace competition {
 QByteArray charsetOf(const QByteArray &contentType);
 
 // The reply body decoded with the character set its Content-Type declares. A body without a
-// declared or known character set is read as UTF-8 (bad bytes become U+FFFD).
+// declared or known character set is read whole as UTF-8: NUL bytes are kept, one leading
+// byte-order mark is dropped and bad bytes become U+FFFD.
 QString decodeReplyText(const net::HttpReply &reply);
 
 } // namespace competition

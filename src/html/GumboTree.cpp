@@ -1,25 +1,108 @@
 #include "html/GumboTree.h"
 
+#include "html/HtmlDocument.h"
+#include "html/NestingScan.h"
 #include "text/Utf8.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace html::detail {
 
+namespace {
+
+void *allocateBlock(void *userdata, std::size_t size)
+{
+    auto *head = static_cast<GumboBlocks::Block *>(userdata);
+    auto *block = static_cast<GumboBlocks::Block *>(std::malloc(sizeof(GumboBlocks::Block) + size));
+    if (!block)
+        std::abort(); // gumbo has no way to go on without the memory
+    block->prev = head;
+    block->next = head->next;
+    head->next->prev = block;
+    head->next = block;
+    return block + 1;
+}
+
+void freeBlock(void *userdata, void *pointer)
+{
+    Q_UNUSED(userdata)
+    if (!pointer)
+        return;
+    auto *block = static_cast<GumboBlocks::Block *>(pointer) - 1;
+    block->prev->next = block->next;
+    block->next->prev = block->prev;
+    std::free(block);
+}
+
+} // namespace
+
+GumboBlocks::GumboBlocks() : m_head{&m_head, &m_head} {}
+
+GumboBlocks::~GumboBlocks()
+{
+    Block *block = m_head.next;
+    while (block != &m_head) {
+        Block *next = block->next;
+        std::free(block);
+        block = next;
+    }
+}
+
+void GumboBlocks::install(GumboOptions &options)
+{
+    options.allocator = &allocateBlock;
+    options.deallocator = &freeBlock;
+    options.userdata = &m_head;
+}
+
 DocumentData::DocumentData(const QByteArray &utf8) : buffer(utf8)
 {
+    if (buffer.size() > kMaxDocumentBytes)
+        throw DocumentRefused(DocumentRefused::Reason::TooLarge,
+                              "the page is larger than " + std::to_string(kMaxDocumentBytes / (1024 * 1024)) +
+                                  " MiB");
+    const NestingScan scan =
+        scanNesting(buffer.constData(), std::size_t(buffer.size()), kMaxNestingDepth, kMaxReconstructions);
+    if (scan.tangled || scan.maxDepth > kMaxNestingDepth || scan.reconstructions > kMaxReconstructions)
+        throw DocumentRefused(DocumentRefused::Reason::TooDeep,
+                              "the page nests deeper than " + std::to_string(kMaxNestingDepth) + " levels");
+
     GumboOptions options = kGumboDefaultOptions;
     // Parse errors are never read. Recording them also copies the stack of
     // open elements for each error, which lets a hostile page of deeply nested
     // tags take gigabytes; record none.
     options.max_errors = 0;
+    blocks.install(options);
     output = gumbo_parse_with_options(&options, buffer.constData(), std::size_t(buffer.size()));
+    // The scan bounds gumbo's stack of open elements; the tree can still come out deeper where
+    // gumbo moves misnested content below a later element. Every walk of ours is iterative, but
+    // selectors look up ancestors: keep the tree within the same bound.
+    if (treeDepth(documentNode()) > kMaxNestingDepth)
+        throw DocumentRefused(DocumentRefused::Reason::TooDeep,
+                              "the page nests deeper than " + std::to_string(kMaxNestingDepth) + " levels");
 }
 
-DocumentData::~DocumentData()
+int treeDepth(const GumboNode *document)
 {
-    if (output) {
-        GumboOptions options = kGumboDefaultOptions;
-        gumbo_destroy_output(&options, output);
+    int deepest = 0;
+    std::vector<std::pair<const GumboNode *, int>> pending;
+    if (document)
+        pending.emplace_back(document, 0);
+    while (!pending.empty()) {
+        const auto [node, depth] = pending.back();
+        pending.pop_back();
+        deepest = std::max(deepest, depth);
+        if (const GumboVector *children = childrenOf(node)) {
+            for (unsigned i = 0; i < children->length; ++i) {
+                const auto *child = static_cast<const GumboNode *>(children->data[i]);
+                if (isElement(child))
+                    pending.emplace_back(child, depth + 1);
+            }
+        }
     }
+    return deepest;
 }
 
 namespace {

@@ -8,25 +8,53 @@
 
 #include <gumbo.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace html::detail {
 
+// Every block gumbo allocates for one parse, on one list, so the whole tree is freed in one
+// pass whatever its shape (gumbo's own gumbo_destroy_output recurses once per level).
+class GumboBlocks
+{
+public:
+    GumboBlocks();
+    ~GumboBlocks();
+    GumboBlocks(const GumboBlocks &) = delete;
+    GumboBlocks &operator=(const GumboBlocks &) = delete;
+
+    // Options that make gumbo allocate and free through this list.
+    void install(GumboOptions &options);
+
+    struct alignas(alignof(std::max_align_t)) Block
+    {
+        Block *prev;
+        Block *next;
+    };
+
+private:
+    Block m_head;
+};
+
 // The parse result and the bytes it points into; shared by every handle.
 struct DocumentData
 {
     QByteArray buffer;
+    GumboBlocks blocks;
     GumboOutput *output = nullptr;
 
+    // Throws DocumentRefused (HtmlDocument.h) for bytes beyond the page bounds.
     explicit DocumentData(const QByteArray &utf8);
-    ~DocumentData();
     DocumentData(const DocumentData &) = delete;
     DocumentData &operator=(const DocumentData &) = delete;
 
     const GumboNode *documentNode() const { return output ? output->document : nullptr; }
 };
+
+// The most elements on any path from the document node down (html counts 1).
+int treeDepth(const GumboNode *document);
 
 inline bool isElement(const GumboNode *node)
 {

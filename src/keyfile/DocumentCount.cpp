@@ -24,10 +24,14 @@ std::optional<QString> readFirstTotal(const QByteArray &body)
 {
     if (!text::decodeUtf8Strict(body))
         throw DocCountError("document count reply is not UTF-8");
-    const html::HtmlDocument document(body);
-    if (const html::Element total = document.find(QStringLiteral("total")))
-        return total.text();
-    return std::nullopt;
+    try {
+        const html::HtmlDocument document(body);
+        if (const html::Element total = document.find(QStringLiteral("total")))
+            return total.text();
+        return std::nullopt;
+    } catch (const html::DocumentRefused &error) {
+        throw DocCountError(std::string("document count reply refused: ") + error.what());
+    }
 }
 
 bool isWholeNumber(const QString &text)

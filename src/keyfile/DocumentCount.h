@@ -25,8 +25,8 @@ QByteArray encodeDocCountKeyword(const QString &keyword);
 // baseUrl + "/v1/search/blog.xml?query=" + the encoded keyword.
 QByteArray docCountUrl(const QString &baseUrl, const QString &keyword);
 // The whole text content (untrimmed) of the first element named "total" in document order, read
-// leniently as markup, or no value when there is none. The bytes must be valid UTF-8 (else
-// DocCountError).
+// leniently as markup, or no value when there is none. The bytes must be valid UTF-8 and within the
+// HTML layer's bounds (else DocCountError).
 std::optional<QString> readFirstTotal(const QByteArray &body);
 // "Reads as a whole number", by the one whole-number reading of text/Numbers.h.
 bool isWholeNumber(const QString &text);

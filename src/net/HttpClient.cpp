@@ -255,6 +255,11 @@ size_t onBody(char *data, size_t size, size_t count, void *user)
             t->written += qint64(n);
             t->reportBlocks(false);
         } else {
+            // Counted after decoding: a few kilobytes of gzip can unpack to gigabytes.
+            if (qint64(t->body.size()) + qint64(n) > kMaxReplyBodyBytes) {
+                t->fail(HttpError::Kind::TooLarge);
+                return 0;
+            }
             t->body.append(data, int(n));
         }
     } catch (...) {
@@ -396,6 +401,9 @@ void perform(const Settings &settings, const Hop &hop, CURLU *url, bool acceptEn
     }
     if (t.aborted() || code == CURLE_ABORTED_BY_CALLBACK)
         throw HttpError(HttpError::Kind::Aborted, "request aborted");
+    if (t.failed && t.failure == HttpError::Kind::TooLarge)
+        throw HttpError(t.failure, "the reply body is larger than " +
+                                       std::to_string(kMaxReplyBodyBytes / (1024 * 1024)) + " MiB");
     if (t.failed)
         throw HttpError(t.failure,
                         t.failure == HttpError::Kind::File ? "cannot write the file" : "transfer failed");

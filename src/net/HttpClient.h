@@ -15,15 +15,21 @@ class QIODevice;
 
 namespace net {
 
+// The most a reply body may hold once decoded (gzip and deflate included); a larger one fails
+// the request with HttpError(TooLarge) as soon as it passes the mark. Downloads to a file are
+// not held in memory and not bound by it.
+constexpr qint64 kMaxReplyBodyBytes = 32 * 1024 * 1024;
+
 // Header fields in the order they are sent or were received.
 using HeaderList = QList<QPair<QByteArray, QByteArray>>;
 
 // A transport failure: no reply at all (refused, unresolvable, TLS failure,
-// time limit, aborted, cut-off body). A reply with any status is not an error.
+// time limit, aborted, cut-off body, a body over kMaxReplyBodyBytes). A reply with any status is
+// not an error.
 class HttpError : public std::runtime_error
 {
 public:
-    enum class Kind { Network, Timeout, Tls, Aborted, Truncated, Redirect, File };
+    enum class Kind { Network, Timeout, Tls, Aborted, Truncated, Redirect, File, TooLarge };
     HttpError(Kind kind, const std::string &message) : std::runtime_error(message), m_kind(kind) {}
     Kind kind() const { return m_kind; }
 

@@ -1,5 +1,7 @@
 #include "net/WebDriver.h"
 
+#include "net/BoundedJson.h"
+
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -58,10 +60,10 @@ QByteArray dump(const json &value)
 // The "value" member of an answer.
 json valueOf(const QByteArray &body)
 {
-    json doc = json::parse(body.constBegin(), body.constEnd(), nullptr, false);
+    json doc = parseJsonReplyOrDiscarded(body);
     if (doc.is_discarded() || !doc.is_object() || !doc.contains("value"))
         throw WebDriverError(QString(), QStringLiteral("the driver's answer is not WebDriver JSON"));
-    return doc["value"];
+    return std::move(doc["value"]);
 }
 
 WebElement elementOf(const json &value)
@@ -320,7 +322,7 @@ QByteArray WebDriver::command(const QByteArray &method, const QByteArray &path, 
     if (reply.status >= 200 && reply.status < 300)
         return reply.body;
     QString error, message;
-    const json doc = json::parse(reply.body.constBegin(), reply.body.constEnd(), nullptr, false);
+    const json doc = parseJsonReplyOrDiscarded(reply.body);
     if (doc.is_object() && doc.contains("value") && doc["value"].is_object()) {
         const json &v = doc["value"];
         if (v.contains("error"))

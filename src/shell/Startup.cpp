@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include "layout/mainUI.h"
+#include "net/BoundedJson.h"
 #include "net/HttpClient.h"
 #include "platform/PlatformServices.h"
 
@@ -65,8 +66,7 @@ int haveToUpdate(const std::optional<QByteArray> &body)
 {
     if (!body)
         return 0;
-    const nlohmann::json reply = nlohmann::json::parse(body->constData(), body->constData() + body->size(),
-                                                       nullptr, /*allow_exceptions=*/false);
+    const nlohmann::json reply = net::parseJsonReplyOrDiscarded(*body);
     if (reply.is_discarded() || !reply.is_object() || !reply.contains("version")) {
         std::fprintf(stderr, "version check: the reply names no version; starting without update\n");
         return 0;

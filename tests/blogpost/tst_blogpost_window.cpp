@@ -116,6 +116,7 @@ private slots:
     void unreadablePostIsSkipped();
     void unanalysedPostIsCountedApart_data();
     void unanalysedPostIsCountedApart();
+    void refusedSearchPageListsNothing();
     void clickOnLinkAnalyses();
     void clickOnTitleOpensBrowser();
     void clickOnTitleOpensOnlyWebLinks_data();
@@ -132,6 +133,7 @@ private slots:
     void checkUnanalysedPost();
 
     // Single post analysis.
+    void analysisComplete_data();
     void analysisComplete();
     void analysisShowsPageTextsAsPlainText();
     void analysisRefusesAddress_data();
@@ -144,7 +146,8 @@ private slots:
 
 private:
     void routeSearch(const QString &keyword, const QByteArray &page);
-    void routeCompleteBlog(const QByteArray &postTarget = "/tessa/223");
+    void routeCompleteBlog(const QByteArray &postTarget = "/tessa/223", const QByteArray &contentType = {},
+                           const QByteArray &prefix = {});
     void search(const QString &keyword);
 
     std::unique_ptr<testsupport::TempWorkDir> m_dir;
@@ -179,14 +182,25 @@ void TestBlogpostWindow::routeSearch(const QString &keyword, const QByteArray &p
     m_fake->route("search.naver.com", searchTarget(keyword), page);
 }
 
-void TestBlogpostWindow::routeCompleteBlog(const QByteArray &postTarget)
+// The four pages of a complete analysis; a contentType or prefix replaces the declared UTF-8 of
+// every reply ("-": no Content-Type at all) and goes in front of every page.
+void TestBlogpostWindow::routeCompleteBlog(const QByteArray &postTarget, const QByteArray &contentType,
+                                           const QByteArray &prefix)
 {
-    m_fake->route("m.blog.naver.com", postTarget, fixture("post_complete.html"));
+    const auto served = [&](const QByteArray &body, const QByteArray &declared) {
+        FakeReply reply = FakeReply::text(prefix + body, contentType.isEmpty() ? declared : contentType);
+        if (contentType == "-")
+            reply.headers.clear();
+        return reply;
+    };
+    const QByteArray html = "text/html; charset=utf-8";
+    m_fake->route("m.blog.naver.com", postTarget, served(fixture("post_complete.html"), html));
     m_fake->route("blog.naver.com", "/PostList.naver?blogId=tessa&widgetTypeCall=true&directAccess=true",
-                  fixture("post_list.html"));
+                  served(fixture("post_list.html"), html));
     m_fake->route("blog.naver.com", "/NVisitorgp4Ajax.nhn?blogId=tessa",
-                  FakeReply::text(fixture("visitors.xml"), "text/xml; charset=utf-8"));
-    m_fake->route("blog.naver.com", "/profile/history.naver?blogId=tessa", fixture("history.html"));
+                  served(fixture("visitors.xml"), "text/xml; charset=utf-8"));
+    m_fake->route("blog.naver.com", "/profile/history.naver?blogId=tessa",
+                  served(fixture("history.html"), html));
 }
 
 void TestBlogpostWindow::search(const QString &keyword)
@@ -365,7 +379,11 @@ void TestBlogpostWindow::unreadablePostIsSkipped()
     routeSearch("skip", searchPage({block("a", "https://blog.naver.com/tessa/1"),
                                     block("b", "https://blog.naver.com/tessa/2"),
                                     block("c", "https://blog.naver.com/tessa/3"),
-                                    block("d", "http://me.blog.me/4?from=blog.naver.com")}));
+                                    block("d", "http://me.blog.me/4?from=blog.naver.com"),
+                                    block("e", "https://blog.naver.com/tessa/5")}));
+    // A page the HTML layer refuses.
+    m_fake->route("m.blog.naver.com", "/tessa/5",
+                  QByteArray("<div>").repeated(100000) + htmlPage(R"(<div class="inner">강남</div>)"));
     m_fake->route("m.blog.naver.com", "/tessa/1", htmlPage(R"(<div class="inner">사과</div>)"));
     FakeReply cut = FakeReply::html(htmlPage(R"(<div class="inner">강남 강남 강남</div>)"));
     cut.cutAfter = 5;
@@ -379,12 +397,33 @@ void TestBlogpostWindow::unreadablePostIsSkipped()
 
     search("skip");
 
-    QCOMPARE(m_window->searchedBlog_tableWidget->rowCount(), 4);
+    QCOMPARE(m_window->searchedBlog_tableWidget->rowCount(), 5);
     QCOMPARE(*m_window->total_counter, (Totals{{"사과", 2}, {"친구", 1}}));
     QCOMPARE(column(m_window->nounCollect_tableWidget, 0), (QStringList{"사과", "친구"}));
     QCOMPARE(m_window->statusBar()->currentMessage(),
              QStringLiteral("수집 완료! 수집기준은 VIEW탭에서 블로그만을 순위대로 선별하였습니다 (읽지 못한 "
-                            "글 2개는 제외되었습니다)"));
+                            "글 3개는 제외되었습니다)"));
+}
+
+// A result page the HTML layer refuses has no result blocks: both tables get their headers and
+// no rows, and the totals become empty.
+void TestBlogpostWindow::refusedSearchPageListsNothing()
+{
+    routeSearch("deep", QByteArray("<div>").repeated(100000) +
+                            searchPage({block("a", "https://blog.naver.com/tessa/1")}));
+    m_fake->route("m.blog.naver.com", "/tessa/1", htmlPage(R"(<div class="inner">사과</div>)"));
+    m_window->total_counter = Totals{{"강남", 1}};
+
+    search("deep");
+
+    QCOMPARE(m_window->searchedBlog_tableWidget->rowCount(), 0);
+    QCOMPARE(m_window->searchedBlog_tableWidget->horizontalHeaderItem(0)->text(), QStringLiteral("글제목"));
+    QCOMPARE(m_window->nounCollect_tableWidget->rowCount(), 0);
+    QVERIFY(m_window->total_counter.has_value());
+    QVERIFY(m_window->total_counter->isEmpty());
+    QVERIFY(m_fake->targetsAt("m.blog.naver.com").isEmpty());
+    QCOMPARE(m_window->statusBar()->currentMessage(),
+             QStringLiteral("수집 완료! 수집기준은 VIEW탭에서 블로그만을 순위대로 선별하였습니다"));
 }
 
 // Posts whose text the analyser refuses are left out and counted apart from the unread ones.
@@ -621,9 +660,24 @@ void TestBlogpostWindow::checkUnanalysedPost()
                             "글을 분석하지 못해 중복 단어를 확인하지 못했습니다."));
 }
 
+void TestBlogpostWindow::analysisComplete_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("prefix");
+    // A NUL inside a script before every page: read as anything but the whole body, the post
+    // page loses its canonical link and the other pages their values.
+    const QByteArray nulScript = QByteArray("<script>var s = '") + '\0' + "';</script>";
+    QTest::newRow("declared UTF-8") << QByteArray() << QByteArray();
+    QTest::newRow("no charset, NUL in a script") << QByteArray("text/html") << nulScript;
+    QTest::newRow("unknown charset, NUL in a script") << QByteArray("text/html; charset=x-none") << nulScript;
+    QTest::newRow("no Content-Type, NUL in a script") << QByteArray("-") << nulScript;
+}
+
 void TestBlogpostWindow::analysisComplete()
 {
-    routeCompleteBlog();
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, prefix);
+    routeCompleteBlog("/tessa/223", contentType, prefix);
     m_window->postSearch_lineedit->setText(QStringLiteral("https://blog.naver.com/tessa/223"));
     QTest::mouseClick(m_window->postSearchBTN, Qt::LeftButton);
 
@@ -788,6 +842,18 @@ void TestBlogpostWindow::analysisRoads_data()
     QTest::newRow("history without a date")
         << blog << none << none << QByteArray("/profile/history.naver?blogId=tessa")
         << htmlPage(R"(<div id="post-area"><!-- 최초생성 --></div>)") << Changes{{8, "알수없음"}} << nouns;
+    // Blog pages the HTML layer refuses read like pages without the values: their placeholders.
+    const QByteArray deep = QByteArray("<div>").repeated(100000);
+    QTest::newRow("post list nested past the bound")
+        << blog << none << none
+        << QByteArray("/PostList.naver?blogId=tessa&widgetTypeCall=true&directAccess=true")
+        << deep + fixture("post_list.html") << Changes{{9, x}} << nouns;
+    QTest::newRow("visitor reply nested past the bound")
+        << blog << none << none << QByteArray("/NVisitorgp4Ajax.nhn?blogId=tessa")
+        << deep + fixture("visitors.xml") << Changes{{10, x}, {11, x}, {12, x}, {13, x}, {14, x}} << nouns;
+    QTest::newRow("history nested past the bound")
+        << blog << none << none << QByteArray("/profile/history.naver?blogId=tessa")
+        << deep + fixture("history.html") << Changes{{8, "알수없음"}} << nouns;
 }
 
 void TestBlogpostWindow::analysisRoads()
@@ -842,6 +908,11 @@ void TestBlogpostWindow::analysisStoppedKeepsLabels_data()
     QTest::newRow("not a post page")
         << QByteArray("m.blog.naver.com") << QByteArray("/tessa/223") << false
         << htmlPage(R"(<div class="se-main-container">강남</div>)")
+        << QStringLiteral("올바른 블로그포스팅 주소가 아닙니다. \nN블로그 포스팅 주소를 적어주세요.") << "";
+    // A page the HTML layer refuses reads like a page that is not a post.
+    QTest::newRow("post page nested past the bound")
+        << QByteArray("m.blog.naver.com") << QByteArray("/tessa/223") << false
+        << QByteArray("<div>").repeated(100000) + fixture("post_complete.html")
         << QStringLiteral("올바른 블로그포스팅 주소가 아닙니다. \nN블로그 포스팅 주소를 적어주세요.") << "";
     QTest::newRow("link without its attribute")
         << QByteArray("m.blog.naver.com") << QByteArray("/tessa/223") << false

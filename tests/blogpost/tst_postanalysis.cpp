@@ -246,12 +246,12 @@ void TestPostAnalysis::openDay()
 
 void TestPostAnalysis::manyNestedTables()
 {
-    // 6,750 tables nested 250 deep in 27 side-by-side chains, every cell with some text that
-    // is no date, and the opening date in the last cell. An outer cell's text holds every inner
-    // one, so building each cell's text costs the square of a chain; the page stays far from any
-    // nesting limit a parser might set.
-    const int chains = 27;
-    const int depth = 250;
+    // 6,800 tables nested 100 deep (four elements a level) in 68 side-by-side chains, every cell
+    // with some text that is no date, and the opening date in the last cell. An outer cell's text
+    // holds every inner one, so building each cell's text costs the square of a chain; the page
+    // stays within the HTML layer's depth bound.
+    const int chains = 68;
+    const int depth = 100;
     const QString cell =
         QStringLiteral("<table><tr><td>\n<b>열린 칸</b>") + QStringLiteral(" 칸").repeated(60);
     const QString chain = cell.repeated(depth) + QStringLiteral("</td></tr></table>").repeated(depth);

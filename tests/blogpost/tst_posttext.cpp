@@ -31,6 +31,8 @@ private slots:
     void mobileAddress_data();
     void mobileAddress();
     void nounsReadAtMobileHost();
+    void nounsOfPageWithoutKnownCharset_data();
+    void nounsOfPageWithoutKnownCharset();
     void wholePageWithoutContainer();
     void errorStatusPageIsRead();
     void oldDomainFollowsFrame();
@@ -39,6 +41,7 @@ private slots:
     void oldDomainRefused_data();
     void oldDomainRefused();
     void failedTransferRaises();
+    void refusedPageRaises();
 
 private:
     std::unique_ptr<blogpost::NounAnalyser> m_mecab;
@@ -155,6 +158,31 @@ void TestPostText::nounsReadAtMobileHost()
     QVERIFY(!fake.server.lastRequest().hasHeader("referer"));
 }
 
+// A reply without a charset we know is read whole: a NUL in a script must not cut off the body.
+void TestPostText::nounsOfPageWithoutKnownCharset_data()
+{
+    QTest::addColumn<QByteArray>("contentType"); // empty: no Content-Type at all
+    QTest::newRow("no charset") << QByteArray("text/html");
+    QTest::newRow("unknown charset") << QByteArray("text/html; charset=x-none");
+    QTest::newRow("no Content-Type") << QByteArray();
+}
+
+void TestPostText::nounsOfPageWithoutKnownCharset()
+{
+    QFETCH(QByteArray, contentType);
+    PortalFake fake;
+    const QByteArray page =
+        QByteArray("<html><head><script>var s = '") + '\0' + "';</script></head><body>" +
+        QStringLiteral(R"(<div class="se-main-container"><p>강남 맛집</p><p>맛집</p></div>)").toUtf8() +
+        "</body></html>";
+    FakeReply reply = FakeReply::text(page, contentType);
+    if (contentType.isEmpty())
+        reply.headers.clear();
+    fake.route("m.blog.naver.com", "/id/1", reply);
+    QCOMPARE(blogpost::checkNouns("https://blog.naver.com/id/1", *m_mecab, fake.settings),
+             (NounFrequencyList{{"맛집", 2}, {"강남", 1}}));
+}
+
 void TestPostText::wholePageWithoutContainer()
 {
     PortalFake fake;
@@ -225,6 +253,8 @@ void TestPostText::oldDomainRefused_data()
         << R"(<iframe src="https://evil.test/blog.naver.com/x"></iframe>)";
     QTest::newRow("local file") << R"(<iframe src="file:///etc/passwd"></iframe>)";
     QTest::newRow("relative frame address") << R"(<iframe src="/PostView.naver?blogId=me"></iframe>)";
+    QTest::newRow("page nested past the bound")
+        << QStringLiteral("<div>").repeated(1000) + R"(<iframe src="https://blog.naver.com/x"></iframe>)";
 }
 
 void TestPostText::oldDomainRefused()
@@ -247,6 +277,15 @@ void TestPostText::failedTransferRaises()
     fake.route("m.blog.naver.com", "/id/9", cut);
     QVERIFY_EXCEPTION_THROWN(blogpost::checkNouns("https://blog.naver.com/id/9", *m_mecab, fake.settings),
                              net::HttpError);
+}
+
+// The post's own page beyond the HTML layer's bounds: the post cannot be read.
+void TestPostText::refusedPageRaises()
+{
+    PortalFake fake;
+    fake.route("m.blog.naver.com", "/id/9", QByteArray("<div class=\"inner\">").repeated(100000));
+    QVERIFY_EXCEPTION_THROWN(blogpost::checkNouns("https://blog.naver.com/id/9", *m_mecab, fake.settings),
+                             blogpost::PostReadError);
 }
 
 QTEST_GUILESS_MAIN(TestPostText)

@@ -104,6 +104,10 @@ void tst_Autocomplete::parse_data()
     QTest::newRow("entry not a list") << QByteArray(R"j({"items":[["a"]]})j") << false << QStringList();
     QTest::newRow("first not text") << QByteArray(R"j({"items":[[[5]]]})j") << false << QStringList();
     QTest::newRow("unclosed") << QByteArray(R"j(_jsonp_5({"items":[[]]})j") << false << QStringList();
+    QTest::newRow("nested past the bound")
+        << QByteArray(R"j(_jsonp_5({"items":[[["a",)j") + QByteArray(64, '[') + QByteArray(64, ']') +
+               QByteArray("]]]}))")
+        << false << QStringList();
 }
 
 void tst_Autocomplete::parse()

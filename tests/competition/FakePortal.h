@@ -26,10 +26,20 @@ inline QByteArray fixture(const QString &name)
     return f.readAll();
 }
 
+// How the fake serves its HTML pages: the Content-Type (empty: none at all) and bytes put in
+// front of every page.
+struct PageServing
+{
+    QByteArray contentType = "text/html; charset=utf-8";
+    QByteArray prefix;
+};
+
 class FakePortal
 {
 public:
-    FakePortal() : server(FakeHttpServer::Tls::Trusted), settings(testsupport::fakeSettings(server))
+    explicit FakePortal(const PageServing &serving = PageServing())
+        : m_serving(serving), server(FakeHttpServer::Tls::Trusted),
+          settings(testsupport::fakeSettings(server))
     {
         server.setHandler([this](const FakeRequest &r) {
             std::function<void(const FakeRequest &)> hook;
@@ -48,7 +58,7 @@ public:
                 hook(r);
             return reply;
         });
-        set("search.naver.com", "/search.naver?*", FakeReply::html(fixture("search_blocks.html")));
+        set("search.naver.com", "/search.naver?*", page(fixture("search_blocks.html")));
         set("api.naver.com", "/keywordstool?*",
             FakeReply::json(
                 R"({"keywordList":[{"relKeyword":"x","monthlyPcQcCnt":12345,"monthlyMobileQcCnt":999}]})"));
@@ -74,18 +84,26 @@ public:
         m_hooks.insert(host + target, std::move(hook));
     }
 
+    // An HTML page served the way this fake serves its pages.
+    FakeReply page(const QByteArray &body) const
+    {
+        FakeReply reply = FakeReply::text(m_serving.prefix + body, m_serving.contentType);
+        if (m_serving.contentType.isEmpty())
+            reply.headers.clear();
+        return reply;
+    }
+
     // A post at https://blog.naver.com/<id>/1 on the normal road.
     void addPost(const QString &id, const QString &date, const QString &body, const QList<int> &visitors)
     {
         const QByteArray b = id.toUtf8();
         set("blog.naver.com", "/" + b + "/1",
-            FakeReply::html("<iframe id='mainFrame' src='/PostView.naver?blogId=" + b +
-                            "&amp;logNo=1'></iframe>"));
+            page("<iframe id='mainFrame' src='/PostView.naver?blogId=" + b + "&amp;logNo=1'></iframe>"));
         set("blog.naver.com", "/PostView.naver?blogId=" + b + "&logNo=1",
-            FakeReply::html("<html><head><meta property='og:url' content='https://blog.naver.com/" + b +
-                            "/1'></head><body><p class='se_date'>" + date.toUtf8() +
-                            "</p><div class='se-main-container'><p>" + body.toUtf8() +
-                            "</p><img class='se-image-resource'></div></body></html>"));
+            page("<html><head><meta property='og:url' content='https://blog.naver.com/" + b +
+                 "/1'></head><body><p class='se_date'>" + date.toUtf8() +
+                 "</p><div class='se-main-container'><p>" + body.toUtf8() +
+                 "</p><img class='se-image-resource'></div></body></html>"));
         QByteArray xml = "<visitorcnts>";
         for (int v : visitors)
             xml += "<visitorcnt id='d' cnt='" + QByteArray::number(v) + "'/>";
@@ -103,6 +121,7 @@ public:
     }
 
 private:
+    const PageServing m_serving;
     // Declared before the server, so they outlive its threads.
     QMutex m_mutex;
     QMap<QByteArray, FakeReply> m_replies;

@@ -114,12 +114,14 @@ private slots:
     void nestedBlocks_data();
     void nestedBlocks();
     void manyNestedBlocks();
+    void completeRun_data();
     void completeRun();
     void tooFewPosts_data();
     void tooFewPosts();
     void searchFails();
     void policies_data();
     void policies();
+    void postTransferDropped_data();
     void postTransferDropped();
     void keyFileDeletedDuringPosts();
     void relativeDates();
@@ -256,11 +258,11 @@ void TestAnalysis::nestedBlocks()
 
 void TestAnalysis::manyNestedBlocks()
 {
-    // 10,000 blocks without anchors, nested 500 deep in 20 side-by-side chains, each level with a
-    // few empty elements, then five blog blocks. Searching every block's whole subtree costs the
-    // square of a chain; the page stays far from any nesting limit a parser might set.
-    const int chains = 20;
-    const int depth = 500;
+    // 10,000 blocks without anchors, nested 200 deep (two elements a level) in 50 side-by-side
+    // chains, each level with a few empty elements, then five blog blocks. Searching every block's
+    // whole subtree costs the square of a chain; the page stays within the HTML layer's depth bound.
+    const int chains = 50;
+    const int depth = 200;
     const QString level = QStringLiteral("<div>") + QStringLiteral("<span></span>").repeated(10) + kListOpen;
     const QString chain = level.repeated(depth) + QStringLiteral("</div></div>").repeated(depth);
     QString blocks = chain.repeated(chains);
@@ -278,10 +280,26 @@ void TestAnalysis::manyNestedBlocks()
     QCOMPARE(competition::postKinds(found, net::Settings()), QVector<QString>(5, u("블로그")).toList());
 }
 
+void TestAnalysis::completeRun_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("prefix");
+    // A script holding a NUL stands before every page: read as anything but the whole body, the
+    // search page has no result block and the post pages no metric.
+    const QByteArray nulScript = QByteArray("<script>var s = '") + '\0' + "';</script>";
+    QTest::newRow("charset=utf-8") << QByteArray("text/html; charset=utf-8") << QByteArray();
+    QTest::newRow("charset=utf-8, NUL in a script") << QByteArray("text/html; charset=utf-8") << nulScript;
+    QTest::newRow("no charset, NUL in a script") << QByteArray("text/html") << nulScript;
+    QTest::newRow("unknown charset, NUL in a script") << QByteArray("text/html; charset=x-none") << nulScript;
+    QTest::newRow("no Content-Type, NUL in a script") << QByteArray() << nulScript;
+}
+
 void TestAnalysis::completeRun()
 {
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, prefix);
     testsupport::TempWorkDir dir;
-    FakePortal portal;
+    FakePortal portal({contentType, prefix});
     const Run run = analyse(u("캠핑 맛집"), writeKeyFile(dir.path()), portal.settings);
     QCOMPARE(run.events, (QStringList{"disable", "data", "able"}));
     QVERIFY(run.alerts.isEmpty());
@@ -328,6 +346,8 @@ void TestAnalysis::tooFewPosts_data()
         {a(1), a(2), a(3), a(4), QStringLiteral("<a href='x'>y</a>")});
     QTest::newRow("no result block") << QStringLiteral("<html><body>검색 결과가 없습니다</body></html>");
     QTest::newRow("empty page") << QString();
+    // Refused by the HTML layer before gumbo sees it: read as a page without result blocks.
+    QTest::newRow("page nested 100,000 deep") << QStringLiteral("<div>").repeated(100000);
 }
 
 void TestAnalysis::tooFewPosts()
@@ -397,13 +417,26 @@ void TestAnalysis::policies()
     QCOMPARE(run.results.at(0).postTypes.size(), 12);
 }
 
+// The third post cannot be read: its transfer fails, or its page is refused by the HTML layer.
+void TestAnalysis::postTransferDropped_data()
+{
+    QTest::addColumn<bool>("refusedPage");
+    QTest::newRow("transfer cut off") << false;
+    QTest::newRow("inner page nested 100,000 deep") << true;
+}
+
 void TestAnalysis::postTransferDropped()
 {
+    QFETCH(bool, refusedPage);
     testsupport::TempWorkDir dir;
     FakePortal portal;
     FakeReply cut = FakeReply::html(QByteArray(4000, 'x'));
     cut.cutAfter = 10;
-    portal.set("blog.naver.com", "/b3/1", cut);
+    if (refusedPage)
+        portal.set("blog.naver.com", "/PostView.naver?blogId=b3&logNo=1",
+                   FakeReply::html(QByteArray("<div>").repeated(100000)));
+    else
+        portal.set("blog.naver.com", "/b3/1", cut);
     const Run run = analyse(QStringLiteral("x"), writeKeyFile(dir.path()), portal.settings);
     QCOMPARE(run.events, (QStringList{"disable", "data", "able"}));
     const KeywordAnalysisResult &r = run.results.at(0);

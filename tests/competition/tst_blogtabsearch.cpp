@@ -20,6 +20,8 @@ private slots:
     void redirectFollowed();
     void charsetOfReply_data();
     void charsetOfReply();
+    void undeclaredCharsetReadsWholeBody_data();
+    void undeclaredCharsetReadsWholeBody();
     void failedTransferThrows_data();
     void failedTransferThrows();
 
@@ -149,6 +151,43 @@ void TestBlogTabSearch::charsetOfReply()
     server.setReply("/search.naver",
                     FakeReply::text(QTextCodec::codecForName(codec)->fromUnicode(page), contentType));
     QCOMPARE(competition::searchBlogTab(QStringLiteral("a"), s), page);
+}
+
+// Without a charset it knows, the body is read as UTF-8 from its first byte to its last.
+void TestBlogTabSearch::undeclaredCharsetReadsWholeBody_data()
+{
+    QTest::addColumn<QByteArray>("contentType"); // "-": no Content-Type at all
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("text");
+    const QByteArray nulScript = QByteArray("<script>var s = '") + '\0' + "';</script><p>" +
+                                 QString::fromUtf8("강남").toUtf8() + "</p>";
+    const QString nulText = QStringLiteral("<script>var s = '") + QChar(0) +
+                            QStringLiteral("';</script><p>") + QString::fromUtf8("강남") +
+                            QStringLiteral("</p>");
+    QTest::newRow("no charset, NUL in a script") << QByteArray("text/html") << nulScript << nulText;
+    QTest::newRow("unknown charset, NUL in a script")
+        << QByteArray("text/html; charset=x-unheard-of") << nulScript << nulText;
+    QTest::newRow("no Content-Type, NUL in a script") << QByteArray("-") << nulScript << nulText;
+    QTest::newRow("byte-order mark dropped")
+        << QByteArray("text/html") << QByteArray("\xEF\xBB\xBF<p>a</p>") << QStringLiteral("<p>a</p>");
+    QTest::newRow("bad bytes read as replacement characters") << QByteArray("text/html")
+                                                              << QByteArray("<p>a\xFF\xC0"
+                                                                            "b</p>")
+                                                              << QStringLiteral("<p>a\uFFFD\uFFFDb</p>");
+}
+
+void TestBlogTabSearch::undeclaredCharsetReadsWholeBody()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, text);
+    FakeHttpServer server(FakeHttpServer::Tls::Trusted);
+    const net::Settings s = testsupport::fakeSettings(server);
+    FakeReply reply = FakeReply::text(body, contentType);
+    if (contentType == "-")
+        reply.headers.clear();
+    server.setReply("/search.naver", reply);
+    QCOMPARE(competition::searchBlogTab(QStringLiteral("a"), s), text);
 }
 
 void TestBlogTabSearch::failedTransferThrows_data()

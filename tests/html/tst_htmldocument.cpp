@@ -56,6 +56,8 @@ private slots:
     void brokenPagesDoNotCrash_data();
     void brokenPagesDoNotCrash();
     void deepNesting();
+    void refusedBeforeParsing_data();
+    void refusedBeforeParsing();
     void nullHandlesChain();
     void elementsOutliveDocument();
 };
@@ -379,19 +381,61 @@ void TestHtmlDocument::brokenPagesDoNotCrash()
     QVERIFY(doc.select("div > div a[href^=\"x\"]").isEmpty());
 }
 
+// Nested as deep as a page may be (html, body and the span count too): parsed and walked. One
+// level more is refused before gumbo sees it.
 void TestHtmlDocument::deepNesting()
 {
-    // Our walks are iterative: a deep tree costs no stack.
-    const int depth = 5000;
-    QByteArray page;
-    for (int i = 0; i < depth; ++i)
-        page += "<div class=d>";
-    page += "<span>x</span>";
+    const int depth = html::kMaxNestingDepth - 4;
+    const QByteArray page = QByteArray("<div class=d>").repeated(depth) + "<span>x</span>";
     const HtmlDocument doc(page);
     QCOMPARE(doc.findAll("div", "d").size(), depth);
     QCOMPARE(doc.root().text(), QStringLiteral("x"));
     QCOMPARE(doc.select("div > span").size(), 1);
     QCOMPARE(doc.select("div div div span").size(), 1);
+    QCOMPARE(doc.nodes().size(), 2 + 1 + depth + 2); // html, head, body, the divs, span and its text
+
+    try {
+        HtmlDocument deeper("<div class=d>" + page);
+        QFAIL("one level past the bound must be refused");
+    } catch (const html::DocumentRefused &refused) {
+        QCOMPARE(refused.reason(), html::DocumentRefused::Reason::TooDeep);
+    }
+}
+
+// Pages gumbo must never see: each used to crash the process in gumbo's recursive free, take
+// minutes in its parse, or fill memory. Refused quickly, before any parse.
+void TestHtmlDocument::refusedBeforeParsing_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<int>("reason");
+    const int deep = int(html::DocumentRefused::Reason::TooDeep);
+    QTest::newRow("300,000 nested divs (3.9 MB)") << QByteArray("<div class=a>").repeated(300000) << deep;
+    QTest::newRow("100,000 nested divs") << QByteArray("<div>").repeated(100000) << deep;
+    QTest::newRow("unclosed bold hidden behind stray end tags")
+        << QByteArray("<b></p>").repeated(100000) << deep;
+    QTest::newRow("nesting inside svg") << "<svg>" + QByteArray("<g>").repeated(1000) << deep;
+    QByteArray reopened;
+    for (int i = 0; i < 400; ++i)
+        reopened += "<p><b id=" + QByteArray::number(i) + "></p>";
+    QTest::newRow("formatting reopened by every paragraph")
+        << reopened + QByteArray("<p>x</p>").repeated(5000) << deep;
+    QTest::newRow("raw text that may be markup") << QByteArray("<select><style><div>") << deep;
+    QTest::newRow("one byte past the size bound")
+        << QByteArray(int(html::kMaxDocumentBytes) + 1, 'x') << int(html::DocumentRefused::Reason::TooLarge);
+}
+
+void TestHtmlDocument::refusedBeforeParsing()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(int, reason);
+    try {
+        HtmlDocument doc(page);
+        QFAIL("the page must be refused");
+    } catch (const html::DocumentRefused &refused) {
+        QCOMPARE(int(refused.reason()), reason);
+    }
+    // The same bytes as text.
+    QVERIFY_EXCEPTION_THROWN(HtmlDocument(QString::fromUtf8(page)), html::DocumentRefused);
 }
 
 void TestHtmlDocument::nullHandlesChain()

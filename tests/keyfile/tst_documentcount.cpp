@@ -116,6 +116,9 @@ void TestDocumentCount::firstTotal()
 void TestDocumentCount::invalidUtf8IsAFailure()
 {
     QVERIFY_EXCEPTION_THROWN(keyfile::readFirstTotal(rssWithTotal("12") + "\xE9"), DocCountError);
+    // A reply the HTML layer refuses is a failure of the count, not a crash.
+    QVERIFY_EXCEPTION_THROWN(
+        keyfile::readFirstTotal(QByteArray("<rss>").repeated(100000) + "<total>1</total>"), DocCountError);
 }
 
 void TestDocumentCount::wholeNumber_data()

@@ -87,6 +87,9 @@ private slots:
     void deleteMethod();
     void contentDecoding_data();
     void contentDecoding();
+    void decodedBodyIsCapped_data();
+    void decodedBodyIsCapped();
+    void downloadIsNotCapped();
     void replyHeadersOfFinalReply();
     void queuedRepliesThenFixedOne();
     void statusIsReturned_data();
@@ -301,6 +304,64 @@ void tst_HttpClient::contentDecoding()
     raw.url = server.url("/nx/ac");
     raw.acceptEncoding = false;
     QCOMPARE(client.send(raw).body, reply.body);
+}
+
+void tst_HttpClient::decodedBodyIsCapped_data()
+{
+    QTest::addColumn<QByteArray>("encoding");
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("chunked");
+    const qint64 cap = net::kMaxReplyBodyBytes;
+    QTest::newRow("gzip at the cap") << QByteArray("gzip") << cap << false;
+    // About 32 KiB on the wire.
+    QTest::newRow("gzip bomb one byte past the cap") << QByteArray("gzip") << cap + 1 << false;
+    QTest::newRow("deflate bomb, chunked, past the cap") << QByteArray("deflate") << cap + (1 << 20) << true;
+}
+
+void tst_HttpClient::decodedBodyIsCapped()
+{
+    QFETCH(QByteArray, encoding);
+    QFETCH(qint64, size);
+    QFETCH(bool, chunked);
+    const QByteArray plain(int(size), 'a');
+    FakeHttpServer server;
+    FakeReply reply = FakeReply::text(compress(plain, encoding == "gzip" ? 31 : 15));
+    reply.headers.append({"Content-Encoding", encoding});
+    if (chunked)
+        reply.framing = FakeReply::Framing::Chunked;
+    server.setReply("/page", reply);
+    HttpClient client(fakeSettings(server));
+    if (size <= net::kMaxReplyBodyBytes) {
+        QCOMPARE(client.get(server.url("/page")).body.size(), int(size));
+        return;
+    }
+    try {
+        client.get(server.url("/page"));
+        QFAIL("a body past the cap must fail the request");
+    } catch (const HttpError &error) {
+        QCOMPARE(error.kind(), HttpError::Kind::TooLarge);
+        QCOMPARE(QByteArray(error.what()), QByteArray("the reply body is larger than 32 MiB"));
+    }
+}
+
+// The installer goes to a file as it arrives and may be larger than any reply body.
+void tst_HttpClient::downloadIsNotCapped()
+{
+    TempWorkDir dir;
+    QVERIFY(dir.isValid());
+    FakeHttpServer server;
+    FakeReply r;
+    r.headers = {{"Content-Type", "application/octet-stream"}};
+    r.body = pattern(int(net::kMaxReplyBodyBytes) + 100000);
+    server.setReply("/tessaroTools/setup.exe", r);
+    const net::Settings settings = fakeSettings(server);
+    const HttpReply reply =
+        HttpClient(settings).download(settings.downloadServiceUrl.toUtf8() + "/tessaroTools/setup.exe",
+                                      "setup.exe", [](qint64, qint64, qint64) {});
+    QCOMPARE(reply.status, 200L);
+    QFile f("setup.exe");
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll() == r.body);
 }
 
 void tst_HttpClient::replyHeadersOfFinalReply()

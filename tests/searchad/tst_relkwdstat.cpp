@@ -142,6 +142,14 @@ void TestRelKwdStat::failuresAreErrors_data()
     QTest::newRow("HTML") << FakeReply::html("<html></html>");
     QTest::newRow("row not an object") << FakeReply::json(R"({"keywordList":[5]})");
     QTest::newRow("row text not JSON") << FakeReply::json(R"({"keywordList":["{nope"]})");
+    // Outside data is never copied and never nested past the bound: these ran a worker out of
+    // stack when the reply and its row values were copied.
+    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
+    QTest::newRow("reply nested 100,000 deep") << FakeReply::json(deep);
+    QTest::newRow("row value nested 100,000 deep")
+        << FakeReply::json(R"({"keywordList":[{"relKeyword":"a","monthlyPcQcCnt":)" + deep + "}]}");
+    QTest::newRow("row text nested past the bound") << FakeReply::json(
+        R"({"keywordList":["{\"relKeyword\":)" + QByteArray(64, '[') + "1" + QByteArray(64, ']') + R"(}"]})");
 }
 
 void TestRelKwdStat::failuresAreErrors()
@@ -193,6 +201,13 @@ void TestRelKwdStat::recordEdges()
     // A nested value stays as it is.
     const RelKwdStatObject nested(nlohmann::json::parse(R"({"plAvgDepth":{"a":[1,2]}})"));
     QCOMPARE(*nested.plAvgDepth, nlohmann::json::parse(R"({"a":[1,2]})"));
+    // Taken over from a row given as a value; a row given by reference is left as it was.
+    nlohmann::json row = nlohmann::json::parse(R"({"relKeyword":"a","compIdx":[1,[2]]})");
+    const RelKwdStatObject copied(row);
+    QCOMPARE(row["compIdx"], nlohmann::json::parse("[1,[2]]"));
+    const RelKwdStatObject moved(std::move(row));
+    QVERIFY(copied == moved);
+    QCOMPARE(*moved.compIdx, nlohmann::json::parse("[1,[2]]"));
 }
 
 QTEST_GUILESS_MAIN(TestRelKwdStat)

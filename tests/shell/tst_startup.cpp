@@ -102,6 +102,9 @@ void TestStartup::versionDecision_data()
     QTest::newRow("top-level text") << true << QByteArray(R"("1.22.9")") << 0;
     QTest::newRow("not JSON") << true << QByteArray("<html>503</html>") << 0;
     QTest::newRow("empty body") << true << QByteArray() << 0;
+    QTest::newRow("nested past the bound")
+        << true << R"({"version":"1.22.9","x":)" + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"
+        << 0;
     QTest::newRow("no reply") << false << QByteArray() << 0;
 }
 

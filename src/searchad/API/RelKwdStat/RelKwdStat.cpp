@@ -23,7 +23,7 @@ RelKwdStatObjectList RelKwdStat::get_rel_kwd_stat_list(const std::optional<QStri
         {QStringLiteral("month"), month},
         {QStringLiteral("showDetail"), showDetail},
     };
-    const std::optional<nlohmann::json> reply = r.get(QStringLiteral("/keywordstool"), query);
+    std::optional<nlohmann::json> reply = r.get(QStringLiteral("/keywordstool"), query);
     if (!reply)
         throw RelKwdStatError("keyword tool request failed");
     if (!reply->is_object())
@@ -36,8 +36,9 @@ RelKwdStatObjectList RelKwdStat::get_rel_kwd_stat_list(const std::optional<QStri
 
     RelKwdStatObjectList result;
     result.reserve(list->size());
-    for (const nlohmann::json &row : *list)
-        result.emplace_back(row);
+    // Each row is moved into its record: the reply is outside data and is never copied.
+    for (nlohmann::json &row : *list)
+        result.emplace_back(std::move(row));
     return result;
 }
 

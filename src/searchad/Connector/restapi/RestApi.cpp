@@ -1,5 +1,7 @@
 #include "searchad/Connector/restapi/RestApi.h"
 
+#include "net/BoundedJson.h"
+
 #include <QTextCodec>
 
 #include <openssl/evp.h>
@@ -170,7 +172,7 @@ QString RestApi::get_transaction_id(const net::HeaderList &headers)
 {
     for (const auto &field : headers) {
         if (field.first.compare(QByteArrayLiteral("X-Transaction-ID"), Qt::CaseInsensitive) == 0)
-            return QString::fromUtf8(field.second);
+            return QString::fromUtf8(field.second.constData(), field.second.size());
     }
     return QStringLiteral("unknown");
 }
@@ -191,8 +193,8 @@ std::optional<ParsedResponse> RestApi::parse_response(const net::HttpReply &resp
 
     ParsedResponse parsed;
     parsed.transaction_id = get_transaction_id(response.headers);
-    // Throws nlohmann::json::parse_error on anything that is not one whole JSON value.
-    parsed.json = nlohmann::json::parse(text.constData(), text.constData() + text.size());
+    // Throws net::JsonReplyError on anything that is not one whole JSON value of bounded depth.
+    parsed.json = net::parseJsonReply(text);
     return parsed;
 }
 
@@ -218,7 +220,8 @@ std::optional<nlohmann::json> RestApi::call(const QString &method, const QString
             diagnose(QStringLiteral("Http status: %1").arg(reply.status));
         if (!parsed)
             throw std::runtime_error("error status");
-        return parsed->json;
+        // Moved, not copied: a copy of a JSON value recurses once per level of nesting.
+        return std::move(parsed->json);
     } catch (const std::exception &) {
         // The exception text is not shown: only the fixed line goes out.
         diagnose(QStringLiteral("failed to request"));

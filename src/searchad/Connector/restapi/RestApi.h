@@ -54,12 +54,12 @@ public:
     static QString get_transaction_id(const net::HeaderList &headers);
     // No value for a status of 400 to 599 (body not read); otherwise the transaction id and the
     // body parsed as JSON after decoding it by its declared charset. Throws on a body that is
-    // not JSON or a charset that cannot be decoded.
+    // not JSON, nests deeper than net::kMaxJsonDepth, or has a charset that cannot be decoded.
     static std::optional<ParsedResponse> parse_response(const net::HttpReply &response);
 
     // The reply's JSON value (JSON null included), or no value when the request failed, the
-    // status was 400 to 599 or the body was not JSON. Errors while building the address or the
-    // headers reach the caller.
+    // status was 400 to 599 or the body was not JSON (or nested too deep). Errors while building the
+    // address or the headers reach the caller.
     std::optional<nlohmann::json> get(const QString &uri, const QueryMap &query = {}) const;
     std::optional<nlohmann::json> post(const QString &uri, const QByteArray &data,
                                        const QueryMap &query = {}) const;

@@ -1,5 +1,7 @@
 #include "searchad/Object/RelKwdStat/RelKwdStatObject/RelKwdStatObject.h"
 
+#include "net/BoundedJson.h"
+
 namespace searchad {
 
 namespace {
@@ -7,18 +9,19 @@ namespace {
 nlohmann::json parseRowText(const std::string &text)
 {
     try {
-        return nlohmann::json::parse(text);
-    } catch (const nlohmann::json::exception &) {
+        return net::parseJsonReply(text.data(), text.data() + text.size());
+    } catch (const net::JsonReplyError &) {
         throw RelKwdStatError("keyword row is not JSON");
     }
 }
 
-std::optional<nlohmann::json> field(const nlohmann::json &row, const char *key)
+// The value under key, moved out of the row.
+std::optional<nlohmann::json> take(nlohmann::json &row, const char *key)
 {
     const auto it = row.find(key);
     if (it == row.end() || it->is_null())
         return std::nullopt;
-    return *it;
+    return std::move(*it);
 }
 
 } // namespace
@@ -26,9 +29,17 @@ std::optional<nlohmann::json> field(const nlohmann::json &row, const char *key)
 RelKwdStatObject::RelKwdStatObject(const nlohmann::json &json_def)
 {
     if (json_def.is_string())
-        assign(parseRowText(json_def.get<std::string>()));
+        assign(parseRowText(json_def.get_ref<const std::string &>()));
     else
-        assign(json_def);
+        assign(nlohmann::json(json_def));
+}
+
+RelKwdStatObject::RelKwdStatObject(nlohmann::json &&json_def)
+{
+    if (json_def.is_string())
+        assign(parseRowText(json_def.get_ref<const std::string &>()));
+    else
+        assign(std::move(json_def));
 }
 
 RelKwdStatObject::RelKwdStatObject(const QString &json_def)
@@ -36,19 +47,19 @@ RelKwdStatObject::RelKwdStatObject(const QString &json_def)
     assign(parseRowText(json_def.toStdString()));
 }
 
-void RelKwdStatObject::assign(const nlohmann::json &row)
+void RelKwdStatObject::assign(nlohmann::json &&row)
 {
     if (!row.is_object())
         throw RelKwdStatError("keyword row is not an object");
-    relKeyword = field(row, "relKeyword");
-    monthlyPcQcCnt = field(row, "monthlyPcQcCnt");
-    monthlyMobileQcCnt = field(row, "monthlyMobileQcCnt");
-    monthlyAvePcClkCnt = field(row, "monthlyAvePcClkCnt");
-    monthlyAveMobileClkCnt = field(row, "monthlyAveMobileClkCnt");
-    monthlyAvePcCtr = field(row, "monthlyAvePcCtr");
-    monthlyAveMobileCtr = field(row, "monthlyAveMobileCtr");
-    plAvgDepth = field(row, "plAvgDepth");
-    compIdx = field(row, "compIdx");
+    relKeyword = take(row, "relKeyword");
+    monthlyPcQcCnt = take(row, "monthlyPcQcCnt");
+    monthlyMobileQcCnt = take(row, "monthlyMobileQcCnt");
+    monthlyAvePcClkCnt = take(row, "monthlyAvePcClkCnt");
+    monthlyAveMobileClkCnt = take(row, "monthlyAveMobileClkCnt");
+    monthlyAvePcCtr = take(row, "monthlyAvePcCtr");
+    monthlyAveMobileCtr = take(row, "monthlyAveMobileCtr");
+    plAvgDepth = take(row, "plAvgDepth");
+    compIdx = take(row, "compIdx");
 }
 
 bool RelKwdStatObject::operator==(const RelKwdStatObject &other) const

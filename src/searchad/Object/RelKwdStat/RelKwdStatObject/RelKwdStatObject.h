@@ -24,8 +24,11 @@ class RelKwdStatObject
 {
 public:
     // A row as a JSON object; a JSON string is read as the JSON text of the row.
-    // Throws RelKwdStatError when the row is not an object or its text is not JSON.
+    // Throws RelKwdStatError when the row is not an object or its text is not JSON (or nests
+    // deeper than net::kMaxJsonDepth).
     explicit RelKwdStatObject(const nlohmann::json &json_def);
+    // The same, taking the row's values over instead of copying them.
+    explicit RelKwdStatObject(nlohmann::json &&json_def);
     // A row as its JSON text.
     explicit RelKwdStatObject(const QString &json_def);
 
@@ -43,7 +46,7 @@ public:
     bool operator!=(const RelKwdStatObject &other) const { return !(*this == other); }
 
 private:
-    void assign(const nlohmann::json &row);
+    void assign(nlohmann::json &&row);
 };
 
 using RelKwdStatObjectList = std::vector<RelKwdStatObject>;
