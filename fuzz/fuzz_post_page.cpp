@@ -30,7 +30,9 @@ void checkBodyText(const std::optional<QString> &body)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+int readPage(const uint8_t *data, size_t size)
 {
     static const net::Settings settings;
     const QString pageText = competition::decodeReplyText(fuzz::replyOf(fuzz::bytesOf(data, size)));
@@ -77,4 +79,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // A relative date that does not read ends the analysis with its alert.
     }
     return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    try {
+        return readPage(data, size);
+    } catch (const html::DocumentRefused &) {
+        // A page beyond the HTML layer's bounds: the documented refusal, read by every caller
+        // like an unreadable page.
+        return 0;
+    }
 }

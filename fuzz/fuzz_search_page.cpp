@@ -10,7 +10,9 @@
 #include "html/HtmlDocument.h"
 #include "net/Settings.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+int readPage(const uint8_t *data, size_t size)
 {
     static const net::Settings settings;
     const QString pageText = competition::decodeReplyText(fuzz::replyOf(fuzz::bytesOf(data, size)));
@@ -31,4 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const blogpost::FoundPost &post : posts)
         (void)blogpost::shortenedLink(post.link, settings);
     return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    try {
+        return readPage(data, size);
+    } catch (const html::DocumentRefused &) {
+        // A page beyond the HTML layer's bounds: the documented refusal, read by every caller
+        // like an unreadable page.
+        return 0;
+    }
 }

@@ -36,7 +36,9 @@ void checkScope(const html::Element &scope, const html::Selector &selector)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+namespace {
+
+int readPage(const uint8_t *data, size_t size)
 {
     const fuzz::Split input = fuzz::splitAt(fuzz::bytesOf(data, size), '\n');
     const QString selectorText = QString::fromUtf8(input.head);
@@ -79,4 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         (void)element.parent().tagName();
     }
     return 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    try {
+        return readPage(data, size);
+    } catch (const html::DocumentRefused &) {
+        // A page beyond the HTML layer's bounds: the documented refusal, read by every caller
+        // like an unreadable page.
+        return 0;
+    }
 }
