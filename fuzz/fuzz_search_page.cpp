@@ -7,6 +7,7 @@
 #include "blogpost/TopBlogSearch.h"
 #include "competition/AnalizeKeywordRanks.h"
 #include "competition/ReplyText.h"
+#include "PageRead.h"
 #include "html/HtmlDocument.h"
 #include "net/Settings.h"
 
@@ -39,11 +40,5 @@ int readPage(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    try {
-        return readPage(data, size);
-    } catch (const html::DocumentRefused &) {
-        // A page beyond the HTML layer's bounds: the documented refusal, read by every caller
-        // like an unreadable page.
-        return 0;
-    }
+    return fuzz::readPageOrRefusal([&] { return readPage(data, size); });
 }

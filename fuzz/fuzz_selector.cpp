@@ -4,6 +4,7 @@
 
 #include "FuzzSupport.h"
 
+#include "PageRead.h"
 #include "html/HtmlDocument.h"
 #include "html/Selector.h"
 
@@ -87,11 +88,5 @@ int readPage(const uint8_t *data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    try {
-        return readPage(data, size);
-    } catch (const html::DocumentRefused &) {
-        // A page beyond the HTML layer's bounds: the documented refusal, read by every caller
-        // like an unreadable page.
-        return 0;
-    }
+    return fuzz::readPageOrRefusal([&] { return readPage(data, size); });
 }

@@ -1,5 +1,6 @@
 #include "net/WebDriver.h"
 #include "support/FakeHttpServer.h"
+#include "support/Processes.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,32 +55,7 @@ function go() {
 </body></html>
 )html";
 
-// Live (not zombie) processes whose command line contains the text.
-QList<qint64> processesWith(const QByteArray &text)
-{
-    QList<qint64> found;
-    const QStringList entries = QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString &e : entries) {
-        bool ok = false;
-        const qint64 pid = e.toLongLong(&ok);
-        if (!ok)
-            continue;
-        QFile cmd("/proc/" + e + "/cmdline");
-        if (!cmd.open(QIODevice::ReadOnly))
-            continue;
-        if (!cmd.readAll().contains(text))
-            continue;
-        QFile stat("/proc/" + e + "/stat");
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QByteArray s = stat.readAll();
-            const int close = s.lastIndexOf(')');
-            if (close > 0 && s.mid(close + 2, 1) == "Z")
-                continue;
-        }
-        found.append(pid);
-    }
-    return found;
-}
+using testsupport::processesWith;
 
 bool processAlive(qint64 pid)
 {

@@ -5,6 +5,7 @@
 // they started) and no folder of it in the temporary folder.
 #include "layout/mainUI.h"
 #include "support/FakeHttpServer.h"
+#include "support/Processes.h"
 #include "support/XvfbServer.h"
 
 #include <QDir>
@@ -126,29 +127,7 @@ private:
     QList<int> m_held;
 };
 
-// Live processes (not zombies) whose environment holds entry ("NAME=value").
-QList<qint64> processesWithEnvironment(const QByteArray &entry)
-{
-    QList<qint64> found;
-    for (const QString &e : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const qint64 pid = e.toLongLong(&ok);
-        if (!ok)
-            continue;
-        QFile environ("/proc/" + e + "/environ");
-        if (!environ.open(QIODevice::ReadOnly) || !environ.readAll().split('\0').contains(entry))
-            continue;
-        QFile stat("/proc/" + e + "/stat");
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QByteArray s = stat.readAll();
-            const int close = s.lastIndexOf(')');
-            if (close > 0 && s.mid(close + 2, 1) == "Z")
-                continue;
-        }
-        found.append(pid);
-    }
-    return found;
-}
+using testsupport::processesWithEnvironment;
 
 QByteArray commandLine(qint64 pid)
 {
