@@ -7,6 +7,7 @@
 #include "blogpost/NounAnalyser.h"
 #include "blogpost/OwnPostChecker.h"
 
+#include <QtGlobal>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -49,7 +50,11 @@ QString run(const QString &character, int minBytes)
 
 const blogpost::NounAnalyser &analyser()
 {
-    static const blogpost::NounAnalyser instance(QStringLiteral(TESSARO_DEFAULT_DIC));
+    // BENCH_MECAB_DIC names another dictionary folder, e.g. the fetched mecab-ko-dic
+    // (build/mecab-ko-dic-npm), to compare the two.
+    static const blogpost::NounAnalyser instance(qEnvironmentVariableIsSet("BENCH_MECAB_DIC")
+                                                     ? qEnvironmentVariable("BENCH_MECAB_DIC")
+                                                     : QStringLiteral(TESSARO_DEFAULT_DIC));
     return instance;
 }
 
