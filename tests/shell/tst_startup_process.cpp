@@ -300,9 +300,15 @@ void TestStartupProcess::versionDecidesTheFirstWindow()
         // Shown again after the constructor closed it.
         QVERIFY2(waitForWindow(QStringLiteral("MainWindow")), "the update window is not on screen");
         QVERIFY(m_x->viewableWithTitle(kMainTitle).isEmpty());
-        closeWindow(QStringLiteral("MainWindow"));
+        // The installer can write its marker before the constructor has closed and the program
+        // shown the window again: a close request that lands on the first showing is undone.
+        // Ask again until the program has ended.
+        for (int i = 0; i < 60 && m_process->state() != QProcess::NotRunning; ++i) {
+            closeWindow(QStringLiteral("MainWindow"));
+            m_process->waitForFinished(500);
+        }
     }
-    QVERIFY(m_process->waitForFinished(30000));
+    QVERIFY(m_process->state() == QProcess::NotRunning || m_process->waitForFinished(30000));
     QCOMPARE(m_process->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_process->exitCode(), 0);
 
