@@ -4,20 +4,8 @@
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 script="$root/scripts/update-forbidden-words"
-tmp="$(mktemp -d)"
-trap 'rm -rf "$tmp"' EXIT
-
-failures=0
-check() { # check DESCRIPTION COMMAND...
-  local what="$1"
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAIL: $what"
-    failures=$((failures + 1))
-  fi
-}
+# shellcheck source=checks.sh
+. "$root/tests/scripts/checks.sh"
 
 # The package: one text in decomposed form (NFD), duplicates, an empty text,
 # one-character texts to keep (좆, the middle-finger emoji) and to leave out
@@ -74,8 +62,4 @@ check "mismatch: failure" test $? -ne 0
 check "mismatch: file untouched" grep -qx earlier "$tmp/mismatch/words.inc"
 check "mismatch: no temporary file left" test ! -e "$tmp/mismatch/words.inc.tmp"
 
-if [ "$failures" -ne 0 ]; then
-  echo "$failures check(s) failed; output:"
-  for f in "$tmp"/*/out; do echo "--- $f"; cat "$f"; done
-  exit 1
-fi
+finish_checks
