@@ -74,12 +74,12 @@ int readPage(const uint8_t *data, size_t size)
     const QList<html::Element> byTag = document.findAll(tag, classText);
     fuzz::check(document.find(tag, classText) == (byTag.isEmpty() ? html::Element() : byTag.first()),
                 "find is not the first of findAll");
+    // A class text of separators only names no class: no condition, like "".
+    const bool noClass = std::all_of(classText.begin(), classText.end(), [](QChar c) {
+        return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
+               c == QLatin1Char('\f') || c == QLatin1Char('\r');
+    });
     for (const html::Element &element : byTag) {
-        // A class text of separators only names no class: no condition, like "".
-        const bool noClass = std::all_of(classText.begin(), classText.end(), [](QChar c) {
-            return c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n') ||
-                   c == QLatin1Char('\f') || c == QLatin1Char('\r');
-        });
         fuzz::check(noClass || element.hasClass(classText), "findAll gave an element without the class");
         (void)element.text();
         (void)element.classes();

@@ -253,8 +253,15 @@ std::vector<NounAnalyser::Span> NounAnalyser::cut(const QByteArray &utf8) const
     for (int i = 0; i < n;) {
         const Utf8Char ch = decodeAt(s, n, i);
         if (isBlank(ch.c)) {
-            if (i + ch.length - start > m_bounds.pieceBytes && i > start)
-                close(i);
+            if (i + ch.length - start > m_bounds.pieceBytes && i > start) {
+                // The same preference as below, this blank counting as a candidate of its kind.
+                const bool line = ch.c == U'\n' || ch.c == U'\r';
+                close(line                     ? i
+                      : lastLine > start       ? lastLine
+                      : endsSentence(previous) ? i
+                      : lastSentence > start   ? lastSentence
+                                               : i);
+            }
             if (i > start) {
                 lastBlank = i;
                 if (ch.c == U'\n' || ch.c == U'\r')

@@ -86,7 +86,6 @@ public:
     QStringList pieces(const QString &text) const;
 
     QString dictDir() const { return m_dictDir; }
-    PieceBounds bounds() const { return m_bounds; }
 
 private:
     struct Span

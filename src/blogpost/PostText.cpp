@@ -89,11 +89,9 @@ QString mobilePostAddress(const QString &url, const net::HttpClient &client)
     if (!settings.blogOldDomainSuffix.isEmpty() && address.contains(settings.blogOldDomainSuffix)) {
         // An old personal domain is read only on its own host, never through another one that
         // merely holds the domain in its path or query.
-        const QString oldDomain = settings.blogOldDomainSuffix.chopped(1);
-        const QUrl parsed(address, QUrl::StrictMode);
-        if (!net::isWebLink(address) || !(parsed.host().toLower() + QLatin1Char('/')).endsWith(
-                                            settings.blogOldDomainSuffix.toLower()) ||
-            oldDomain.isEmpty())
+        if (settings.blogOldDomainSuffix.size() <= 1 || !net::isWebLink(address) ||
+            !(QUrl(address, QUrl::StrictMode).host().toLower() + QLatin1Char('/'))
+                 .endsWith(settings.blogOldDomainSuffix.toLower()))
             throw PostReadError("the post address is not on an old personal domain");
         const html::HtmlDocument page = parsePage(fetchText(client, address));
         const html::Element frame = page.find(QStringLiteral("iframe"));

@@ -78,10 +78,11 @@ QVariant keywordValue(const xlsx::Cell *cell)
     return cell->value();
 }
 
-bool isWorkbookTooLarge(const std::exception &error)
+QString workbookFailureText(const std::exception &error, const QString &otherwise)
 {
     const auto *workbook = dynamic_cast<const xlsx::XlsxError *>(&error);
-    return workbook && workbook->kind() == xlsx::XlsxError::Kind::TooLarge;
+    return workbook && workbook->kind() == xlsx::XlsxError::Kind::TooLarge ? texts::workbookTooLarge
+                                                                           : otherwise;
 }
 
 QVariantList columnARows(const xlsx::Sheet &sheet)
@@ -142,7 +143,7 @@ KeywordTableLoad loadKeywordTable(const QString &path)
         try {
             keywords = columnAValues(xlsx::XlsxReader::readActiveSheet(path));
         } catch (const std::exception &e) {
-            load.message = isWorkbookTooLarge(e) ? texts::workbookTooLarge : texts::workbookMessage;
+            load.message = workbookFailureText(e, texts::workbookMessage);
             return load;
         }
         load.replaceKeywords = true;

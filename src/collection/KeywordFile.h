@@ -40,9 +40,9 @@ QString keywordText(const QVariant &value);
 // an invalid QVariant for a cell without a value.
 QVariant keywordValue(const xlsx::Cell *cell);
 
-// Whether a workbook could not be read only because it is over the reader's size bounds (it gets
-// its own message, not the one for a damaged workbook).
-bool isWorkbookTooLarge(const std::exception &error);
+// The line for a workbook that could not be read: its own message when it is only over the
+// reader's size bounds, otherwise `otherwise` (the caller's line for a damaged workbook).
+QString workbookFailureText(const std::exception &error, const QString &otherwise);
 
 // Column A of a sheet, rows 1 to the last used row, empty cells included (invalid QVariant).
 QVariantList columnARows(const xlsx::Sheet &sheet);

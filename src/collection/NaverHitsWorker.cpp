@@ -28,8 +28,6 @@ namespace {
 const QString kWorkType = QStringLiteral("naverhits");
 const QString kStartText = QStringLiteral("조회수 수집을 시작합니다.");
 const QString kInitText = QStringLiteral("초기화 중입니다.... 잠시만 기다려주세요.");
-const QString kLoadFailedText = QStringLiteral("파일 로드 실패");
-const QString kLoadCheckText = QStringLiteral("파일의 존재 또는 손상 여부를 확인하세요");
 const QString kNoKeyFileText =
     QStringLiteral("Key 파일이 없으므로 조회수를 수집할 수 없습니다 작업을 중단합니다");
 const QString kSavedText = QStringLiteral("작업이 완료되었습니다. 엑셀 파일을 확인하세요");
@@ -212,8 +210,8 @@ void naverHits::run()
     try {
         sheet = xlsx::XlsxReader::readActiveSheet(filename);
     } catch (const std::exception &e) {
-        emit appendText(kLoadFailedText);
-        emit appendText(isWorkbookTooLarge(e) ? texts::workbookTooLarge : kLoadCheckText);
+        emit appendText(texts::loadFailed1);
+        emit appendText(workbookFailureText(e, texts::loadFailed2));
         emit buttonAable();
         emit nowWorking(kWorkType, false);
         return;

@@ -72,7 +72,7 @@ bool autoKeywords::readTargets(QStringList &targets)
             values = columnAValues(xlsx::XlsxReader::readActiveSheet(filepath));
         } catch (const std::exception &e) {
             endEarly(
-                {texts::loadFailed1, isWorkbookTooLarge(e) ? texts::workbookTooLarge : texts::loadFailed2});
+                {texts::loadFailed1, workbookFailureText(e, texts::loadFailed2)});
             return false;
         }
         for (const QVariant &v : values)

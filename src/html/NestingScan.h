@@ -1,8 +1,9 @@
 #pragma once
 
 // A cheap pass over a page's bytes, run before gumbo builds anything: an upper bound on how deep
-// gumbo's tree (and its stack of open elements) can grow on these bytes, and on how many
-// formatting elements it will reconstruct. Internal to the html library; see NestingScan.cpp for
+// gumbo's stack of open elements can grow on these bytes (the built tree is measured afterwards,
+// since gumbo can move misnested content deeper), and on how many formatting elements it will
+// reconstruct. Internal to the html library; see NestingScan.cpp for
 // how the bound holds.
 
 #include <cstddef>

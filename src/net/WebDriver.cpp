@@ -224,8 +224,6 @@ ChromeDriverProcess::ChromeDriverProcess(const QString &driverPath, int startTim
 ChromeDriverProcess::~ChromeDriverProcess()
 {
     stop();
-    m_scratch.reset();
-    m_scratchEntry.release();
 }
 
 QByteArray ChromeDriverProcess::baseUrl() const

@@ -1,5 +1,7 @@
 #include "shell/Comma.h"
 
+#include "text/TextRules.h"
+
 #include <vector>
 
 namespace shell {
@@ -34,7 +36,7 @@ QString comma(const QString &text)
     if (rest.isEmpty())
         throw CommaError("comma: empty text");
     const QString sign = text.left(signs);
-    if (characterStarts(rest).size() <= 3)
+    if (text::codePointLength(rest) <= 3)
         return sign + rest;
 
     const int point = rest.indexOf(QLatin1Char('.'));

@@ -210,8 +210,7 @@ bool MyWindow::readColumnAKeywords(const QString &path)
     try {
         keywords = collection::columnARows(xlsx::XlsxReader::readActiveSheet(path));
     } catch (const std::exception &e) {
-        keyword_textBrowser->append(collection::isWorkbookTooLarge(e) ? texts::workbookTooLarge
-                                                                      : texts::workbookMessage);
+        keyword_textBrowser->append(collection::workbookFailureText(e, texts::workbookMessage));
         return false;
     }
     if (!collection::anyValue(keywords)) {

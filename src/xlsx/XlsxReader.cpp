@@ -533,8 +533,13 @@ QVector<CellFormat> readCellFormats(ZipArchive &zip, const QString &part, const 
     QHash<int, QString> codes;  // number formats the workbook defines: id -> format code
     SmallPart xml(zip, part, limits);
     bool inCellXfs = false;
+    bool inNumFmts = false; // numFmt elements elsewhere (differential formats) define no cell format
     while (xml.next()) {
-        if (xml.isStart("numFmt")) {
+        if (xml.isStart("numFmts")) {
+            inNumFmts = true;
+        } else if (xml.isEnd("numFmts")) {
+            inNumFmts = false;
+        } else if (inNumFmts && xml.isStart("numFmt")) {
             bool ok = false;
             const int id = xml.attr("numFmtId").toInt(&ok);
             if (ok)

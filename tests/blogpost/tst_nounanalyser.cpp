@@ -396,6 +396,8 @@ void TestNounAnalyser::piecesEndAtBlanks_data()
         << QStringLiteral("캠핑\n맛집. 강남 캠핑") << 24 << QStringList{"캠핑", "\n맛집. 강남 캠핑"};
     QTest::newRow("no-break space is a blank to this dictionary")
         << QStringLiteral("캠핑\u00A0캠핑\u00A0캠핑") << 16 << QStringList{"캠핑\u00A0캠핑", "\u00A0캠핑"};
+    QTest::newRow("at a line break when a blank crosses the bound")
+        << QStringLiteral("캠핑\n맛집. 강남 캠핑") << 21 << QStringList{"캠핑", "\n맛집.", " 강남 캠핑"};
     QTest::newRow("a text within the bound stays whole")
         << QStringLiteral("캠핑\n맛집. 강남") << 64 << QStringList{"캠핑\n맛집. 강남"};
 }

@@ -85,13 +85,6 @@ void ExecutableFile::seal()
     const int readFd = ::open(self, O_RDONLY | O_CLOEXEC);
     if (readFd < 0)
         fail(QStringLiteral("cannot reopen ") + m_path, errno);
-    struct stat written = {};
-    struct stat reopened = {};
-    if (::fstat(m_writeFd, &written) != 0 || ::fstat(readFd, &reopened) != 0 ||
-        !sameFile(written, reopened)) {
-        ::close(readFd);
-        throw ExecutableFileError("cannot reopen " + m_path.toStdString() + ": another file was opened");
-    }
     // No descriptor of ours may write to it any more (a file open for writing cannot be started).
     ::close(m_writeFd);
     m_writeFd = -1;

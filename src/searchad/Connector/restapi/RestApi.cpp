@@ -215,7 +215,7 @@ std::optional<nlohmann::json> RestApi::call(const QString &method, const QString
         request.redirects = net::RedirectPolicy::None;
         const net::HttpClient client(m_settings);
         const net::HttpReply reply = client.send(request);
-        const std::optional<ParsedResponse> parsed = parse_response(reply);
+        std::optional<ParsedResponse> parsed = parse_response(reply);
         if (reply.status >= 400 && reply.status <= 599)
             diagnose(QStringLiteral("Http status: %1").arg(reply.status));
         if (!parsed)

@@ -26,15 +26,7 @@ std::optional<nlohmann::json> take(nlohmann::json &row, const char *key)
 
 } // namespace
 
-RelKwdStatObject::RelKwdStatObject(const nlohmann::json &json_def)
-{
-    if (json_def.is_string())
-        assign(parseRowText(json_def.get_ref<const std::string &>()));
-    else
-        assign(nlohmann::json(json_def));
-}
-
-RelKwdStatObject::RelKwdStatObject(nlohmann::json &&json_def)
+RelKwdStatObject::RelKwdStatObject(nlohmann::json json_def)
 {
     if (json_def.is_string())
         assign(parseRowText(json_def.get_ref<const std::string &>()));

@@ -26,9 +26,8 @@ public:
     // A row as a JSON object; a JSON string is read as the JSON text of the row.
     // Throws RelKwdStatError when the row is not an object or its text is not JSON (or nests
     // deeper than net::kMaxJsonDepth).
-    explicit RelKwdStatObject(const nlohmann::json &json_def);
-    // The same, taking the row's values over instead of copying them.
-    explicit RelKwdStatObject(nlohmann::json &&json_def);
+    // Taken by value: a caller that moves its row in hands its values over without a copy.
+    explicit RelKwdStatObject(nlohmann::json json_def);
     // A row as its JSON text.
     explicit RelKwdStatObject(const QString &json_def);
 
