@@ -1,6 +1,7 @@
 #include "blogpost/TopBlogSearch.h"
 
 #include "blogpost/BlogpostTexts.h"
+#include "html/FirstBelowEach.h"
 #include "html/HtmlDocument.h"
 #include "layout/resultTableStyle.h"
 
@@ -48,10 +49,12 @@ QList<FoundPost> findTopPosts(const QString &pageText, const net::Settings &sett
     } catch (const html::DocumentRefused &) {
         return posts; // a page the HTML layer refuses has no result blocks
     }
-    for (const html::Element &block : blocks) {
+    // Blocks can nest: one walk finds each block's title instead of a search below every block.
+    const QList<html::Element> titles =
+        html::firstBelowEach(blocks, [](const html::Element &e) { return e.matches(titleSelector()); });
+    for (const html::Element &title : titles) {
         if (posts.size() > maxFoundPosts - 1)
             break;
-        const html::Element title = block.selectOne(titleSelector());
         if (!title)
             continue;
         const html::Element anchor = title.parent();

@@ -15,33 +15,9 @@ namespace {
 
 constexpr int kLineCount = 5;
 
-// Counts line ends (LF, CR LF, CR) over bytes fed to it piece by piece, so a reader can stop at
-// the fifth without looking at any byte twice. LF and CR never occur inside a multi-byte UTF-8
-// sequence, so counting bytes is safe.
-class LineEndScanner
-{
-public:
-    // Feeds the next bytes; returns true once the wanted number of line ends has been seen.
-    bool feed(const char *data, int size)
-    {
-        for (int i = 0; i < size && m_ends < kLineCount; ++i) {
-            const char c = data[i];
-            const bool crBefore = m_lastWasCr;
-            m_lastWasCr = c == '\r';
-            if (c == '\r' || (c == '\n' && !crBefore))
-                ++m_ends;
-        }
-        return complete();
-    }
-    bool complete() const { return m_ends >= kLineCount; }
-
-private:
-    int m_ends = 0;
-    bool m_lastWasCr = false;
-};
-
-// The first `wanted` lines of bytes, without their line ends.
-std::vector<QByteArray> splitLines(const QByteArray &bytes, int wanted)
+// The first `wanted` lines of bytes, without their line ends. *ended tells whether all of them end
+// with a line end (LF, CR LF or CR) inside bytes.
+std::vector<QByteArray> splitLines(const QByteArray &bytes, int wanted, bool *ended = nullptr)
 {
     std::vector<QByteArray> lines;
     int start = 0;
@@ -57,6 +33,8 @@ std::vector<QByteArray> splitLines(const QByteArray &bytes, int wanted)
         }
         ++i;
     }
+    if (ended)
+        *ended = static_cast<int>(lines.size()) == wanted;
     if (static_cast<int>(lines.size()) < wanted && start < n)
         lines.push_back(bytes.mid(start));
     return lines;
@@ -68,8 +46,9 @@ bool withinBound(const QByteArray &bytes)
 {
     if (bytes.size() <= KeyFileCredentials::maxReadBytes)
         return true;
-    LineEndScanner scanner;
-    return scanner.feed(bytes.constData(), KeyFileCredentials::maxReadBytes);
+    bool ended = false;
+    splitLines(bytes.left(KeyFileCredentials::maxReadBytes), kLineCount, &ended);
+    return ended;
 }
 
 } // namespace
@@ -79,9 +58,7 @@ KeyFileCredentials KeyFileCredentials::fromBytes(const QByteArray &raw)
     if (!withinBound(raw))
         throw KeyFileError("key file too large: its five lines take more than " +
                            std::to_string(maxReadBytes / 1024) + " KiB");
-    QByteArray bytes = raw;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
+    const QByteArray bytes = text::stripUtf8Bom(raw);
 
     const std::vector<QByteArray> lines = splitLines(bytes, kLineCount);
     QString values[kLineCount];
@@ -111,20 +88,10 @@ KeyFileCredentials KeyFileCredentials::read(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw KeyFileError("key file cannot be opened");
 
-    // Read only as far as the fifth line end (later lines are never read), and never more than
-    // one byte past the bound, each byte looked at once.
-    QByteArray bytes;
-    LineEndScanner scanner;
-    while (!scanner.complete() && bytes.size() <= maxReadBytes) {
-        const QByteArray chunk = file.read(qMin<qint64>(16 * 1024, maxReadBytes + 1 - bytes.size()));
-        if (chunk.isEmpty()) {
-            if (file.error() != QFileDevice::NoError)
-                throw KeyFileError("key file cannot be read");
-            break;
-        }
-        bytes += chunk;
-        scanner.feed(chunk.constData(), chunk.size());
-    }
+    // The five lines must end within the bound: one byte more is all the rule ever needs to see.
+    const QByteArray bytes = file.read(maxReadBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        throw KeyFileError("key file cannot be read");
     file.close();
     return fromBytes(bytes);
 }

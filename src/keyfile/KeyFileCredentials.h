@@ -19,12 +19,12 @@ public:
 // UTF-8 (one leading byte-order mark skipped, invalid bytes fail), lines end with LF, CR LF or
 // CR, only the first five lines are read, each trimmed of Unicode white space (U+200B is not white
 // space and stays); a missing line gives the empty text. The five lines with their line ends
-// (and a byte-order mark) must lie within the first maxReadBytes bytes; what follows the fifth
-// line end is never read, whatever its size.
+// (and a byte-order mark) must lie within the first maxReadBytes bytes; a file is read no further
+// than one byte past that, and what follows the fifth line end plays no part, whatever its size.
 struct KeyFileCredentials
 {
     // Five credentials take a few hundred bytes. 64 KiB leaves ample room for stray blanks or a
-    // value pasted with a long tail, and is still read in a few blocks; a file that has not
+    // value pasted with a long tail, and is still read at once; a file that has not
     // ended its fifth line by then is no key file.
     static constexpr int maxReadBytes = 64 * 1024;
 
