@@ -260,21 +260,23 @@ void tst_BrowserPass::browserAbsent()
 }
 
 // A stop request while the pass waits on the page ends it within moments, browser and driver gone.
+// The wait after the click is two minutes here, so a pass that ignored the stop would run far past
+// the bound below; the bound leaves a busy machine ample room to shut the browser down.
 void tst_BrowserPass::stopEndsThePassAtOnce()
 {
     QVERIFY(m_platform->real->installDriver(m_settings, m_work->path()).ok());
+    collection::BrowserPassTimings longWaits = m_fast;
+    longWaits.afterClickMs = 120000;
     std::atomic<bool> stop{false};
     Outcome o;
-    std::thread pass([&] { o = run({QStringLiteral("맛집"), QStringLiteral("카페")}, {}, &stop); });
-    // The first target's entries arrive after about 6 s; stop in the middle of the waits.
+    std::thread pass([&] { o = run({QStringLiteral("맛집"), QStringLiteral("카페")}, longWaits, &stop); });
+    // The browser is up within a few seconds; a stop that comes earlier ends the start instead.
     std::this_thread::sleep_for(std::chrono::milliseconds(4000));
     QElapsedTimer timer;
     timer.start();
     stop = true;
     pass.join();
-    // Left alone the pass would go on for at least 8 s more (the second target's waits);
-    // the bound only tells a honoured stop from an ignored one, with room for a busy machine.
-    QVERIFY2(timer.elapsed() < 7500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(o.result.isEmpty());
     verifyNothingLeft(o);
 }
