@@ -562,7 +562,8 @@ void tst_CollectionWindow::stopDuringSlowCollection()
     ctest::writeFile(m_work->filePath("kw.txt"), "a\nb\n");
     for (ushort c = 0x3131; c <= 0x314E; ++c)
         m_fake->setSuggestions("a" + QString(QChar(c)), {"a-suggestion-" + QString::number(c)});
-    m_fake->setDelay(1500);
+    // Each reply takes 20 s: a worker that waited for the one in flight would miss the bound below.
+    m_fake->setDelay(20000);
     auto w = makeWindow();
     w->filepath->setText(m_work->filePath("kw.txt"));
     w->loadkwdTablewidget();
@@ -585,8 +586,8 @@ void tst_CollectionWindow::stopDuringSlowCollection()
     const QStringList logAtStop = logLines(*w);
 
     // The request in flight is aborted: the worker ends well before its reply would come.
-    QVERIFY(waitFor([&] { return thread.isNull() || thread->isFinished(); }, 5000));
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(waitFor([&] { return thread.isNull() || thread->isFinished(); }, 15000));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QTest::qWait(300);
     QVERIFY(m_fake->server().requestCount() < 28);
     QVERIFY(!QFileInfo::exists(m_work->filePath("out.xlsx")));
