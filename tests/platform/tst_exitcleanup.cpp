@@ -1,6 +1,8 @@
 // The registry of process groups and folders that the program's exit paths end and remove.
 #include "platform/ExitCleanup.h"
 
+#include "support/FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,6 +19,7 @@
 extern char **environ;
 
 using platform::ExitCleanupEntry;
+using testsupport::writeFile;
 
 namespace {
 
@@ -53,13 +56,6 @@ int groupSize(pid_t pgid)
             ++n;
     }
     return n;
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
 }
 
 // A folder tree like a browser profile: nested folders, hidden and long names, an empty folder,

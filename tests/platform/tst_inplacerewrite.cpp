@@ -2,6 +2,8 @@
 // whenever a step fails.
 #include "platform/InPlaceRewrite.h"
 
+#include "support/FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,6 +15,8 @@
 #include <unistd.h>
 
 using platform::InPlaceIo;
+using testsupport::readFile;
+using testsupport::writeFile;
 
 namespace {
 
@@ -23,19 +27,6 @@ QByteArray content(int size, char seed)
     for (int i = 0; i < size; ++i)
         bytes[i] = char((i * 31 + seed) % 251);
     return bytes;
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), qint64(bytes.size()));
 }
 
 QString errorText(int code)
@@ -106,7 +97,7 @@ private slots:
         QString why;
         QVERIFY2(platform::rewriteInPlace(path, fresh, &why, canReserve ? InPlaceIo() : unsupportedReserve()),
                  qPrintable(why));
-        QCOMPARE(bytesOf(path), fresh);
+        QCOMPARE(readFile(path), fresh);
         QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList{QStringLiteral("kw.xlsx")});
     }
@@ -167,7 +158,7 @@ private slots:
         QString why;
         QVERIFY(!platform::rewriteInPlace(path, content(newSize, 2), &why, io));
         QVERIFY2(why.contains(errorText(expectedError)), qPrintable(why));
-        QCOMPARE(bytesOf(path), old);
+        QCOMPARE(readFile(path), old);
         if (failFrom < 0)
             QCOMPARE(writes, 0); // a failed reservation comes before any write
     }
@@ -205,11 +196,11 @@ private slots:
         const QString why = QString::fromLocal8Bit(probe.readAllStandardOutput());
         if (fits) {
             QVERIFY2(probe.exitCode() == 0, qPrintable(why));
-            QCOMPARE(bytesOf(path), fresh);
+            QCOMPARE(readFile(path), fresh);
         } else {
             QCOMPARE(probe.exitCode(), 1);
             QVERIFY2(why.contains(errorText(EFBIG)), qPrintable(why));
-            QCOMPARE(bytesOf(path), old);
+            QCOMPARE(readFile(path), old);
         }
     }
 
