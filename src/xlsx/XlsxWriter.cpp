@@ -304,7 +304,8 @@ bool XlsxWriter::save(const Sheet &sheet, const QString &path, QString *error, c
         // Removes the temporary file; the target stays as it was.
         out.cancelWriting();
         out.commit();
-        return failed(written ? QString::fromLatin1(kCalledOff) : QStringLiteral("cannot write %1: %2").arg(path, why));
+        return failed(written ? QString::fromLatin1(kCalledOff)
+                              : QStringLiteral("cannot write %1: %2").arg(path, why));
     }
     if (!out.commit())
         return failed(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));

@@ -171,7 +171,8 @@ private slots:
         QTest::addColumn<QString>("reserve");
         QTest::addColumn<qint64>("limit");
         QTest::addColumn<bool>("fits");
-        QTest::newRow("no reservation, limit above the old size") << "unsupported" << qint64(48548 + 512) << false;
+        QTest::newRow("no reservation, limit above the old size")
+            << "unsupported" << qint64(48548 + 512) << false;
         QTest::newRow("reserved, limit above the old size") << "real" << qint64(48548 + 512) << false;
         QTest::newRow("no reservation, room enough") << "unsupported" << qint64(1 << 20) << true;
     }

@@ -112,7 +112,8 @@ bool rewrite(int fd, const QByteArray &bytes, QString *why, const InPlaceIo &io)
     // reservation beyond the old end goes with it.
     if (newLength > oldLength) {
         const int reserveError = file.reserve(newLength);
-        const bool unsupported = reserveError == EOPNOTSUPP || reserveError == ENOSYS || reserveError == EINVAL;
+        const bool unsupported =
+            reserveError == EOPNOTSUPP || reserveError == ENOSYS || reserveError == EINVAL;
         if (reserveError != 0 && !unsupported) {
             file.cut(oldLength);
             *why = QStringLiteral("cannot reserve %1 bytes: %2").arg(newLength).arg(errorText(reserveError));
