@@ -551,6 +551,10 @@ void tst_CollectionWorker::stopDuringTheSaveWritesNothing()
     worker = makeWorker(kw, out);
     ctest::SignalRecorder recorder(worker.get());
     worker->start();
+    const auto endWorker = qScopeGuard([&] { // also when a check fails
+        worker->requestStop();
+        worker->wait(60000);
+    });
     QVERIFY(saving.tryAcquire(1, 60000));
     worker->requestStop();
     QVERIFY(worker->wait(60000));
