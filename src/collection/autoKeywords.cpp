@@ -143,12 +143,19 @@ void autoKeywords::collect()
 
     emit appendText(texts::saving);
     const xlsx::Sheet sheet = resultSheet(NEWresultlist);
+    // A stop that comes while the workbook is written calls the save off before the workbook
+    // reaches its path.
+    xlsx::SaveControl control;
+    control.stop = &m_stop;
+    control.beforeCommit = m_env.beforeResultCommit;
     for (;;) {
         if (m_stop.load())
             return;
         QString why;
-        if (xlsx::XlsxWriter::save(sheet, savefilepath, &why))
+        if (xlsx::XlsxWriter::save(sheet, savefilepath, &why, control))
             break;
+        if (m_stop.load())
+            return;
         std::fprintf(stderr, "result workbook not saved: %s\n", qPrintable(why));
         if (m_env.alert)
             m_env.alert(savefilepath + texts::saveAlertSuffix);

@@ -32,6 +32,8 @@ struct CollectionEnvironment
     BrowserPassTimings browserTimings;
     // Observer of the browser pass (tests): the driver's process id and the browser's profile.
     std::function<void(qint64 driverPid, const QString &profileDir)> browserStarted;
+    // Observer of the save (tests): called when the result workbook is ready to replace its path.
+    std::function<void()> beforeResultCommit;
 };
 
 } // namespace collection

@@ -5,6 +5,7 @@
 #include "shell/ShellTexts.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakePlatform.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -27,18 +28,8 @@ QString fixtureDict()
     return QStringLiteral(TESSARO_BINARY_DIR "/tests/mecab-fixture-dic");
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // Acts on the next modal file dialog as soon as it is shown.
 void onFileDialog(std::function<void(QFileDialog *)> action)
