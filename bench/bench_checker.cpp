@@ -24,17 +24,6 @@
 
 namespace {
 
-const blogpost::NounAnalyser &analyser()
-{
-    static const blogpost::NounAnalyser instance([] {
-        if (qEnvironmentVariableIsSet("BENCH_MECAB_DIC"))
-            return qEnvironmentVariable("BENCH_MECAB_DIC");
-        const QString fetched = QStringLiteral(TESSARO_FETCHED_DIC);
-        return QFileInfo::exists(fetched + QStringLiteral("/sys.dic")) ? fetched
-                                                                        : QStringLiteral(TESSARO_DEFAULT_DIC);
-    }());
-    return instance;
-}
 
 // Words of two or three syllables drawn from common syllables: most are read as
 // nouns or compounds of nouns, few repeat.
@@ -49,6 +38,24 @@ QString word(std::mt19937 &random)
     for (int i = 0; i < length; ++i)
         w += syllables[pick(random)];
     return w;
+}
+
+QString widePost(int codePoints);
+
+const blogpost::NounAnalyser &analyser()
+{
+    static const blogpost::NounAnalyser instance([] {
+        if (qEnvironmentVariableIsSet("BENCH_MECAB_DIC"))
+            return qEnvironmentVariable("BENCH_MECAB_DIC");
+        const QString fetched = QStringLiteral(TESSARO_FETCHED_DIC);
+        return QFileInfo::exists(fetched + QStringLiteral("/sys.dic")) ? fetched
+                                                                        : QStringLiteral(TESSARO_DEFAULT_DIC);
+    }());
+    // The first reading touches the dictionary's pages for the first time, which
+    // takes seconds: done once before anything is measured.
+    static const bool warm = !instance.nouns(widePost(400000)).isEmpty();
+    Q_UNUSED(warm)
+    return instance;
 }
 
 // A post of ordinary sentences around generated words, cut to the length.
