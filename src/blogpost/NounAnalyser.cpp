@@ -298,6 +298,13 @@ int nearestInside(const std::vector<int> &sorted, int begin, int end, int to)
 constexpr int contextMin = 64;
 constexpr int contextMax = 2048;
 
+NounAnalysisError analysisError(const MeCab::Lattice &lattice)
+{
+    return NounAnalysisError(QStringLiteral("MeCab could not analyse the text: %1")
+                                 .arg(QString::fromLocal8Bit(lattice.what()))
+                                 .toStdString());
+}
+
 int characterStart(const QByteArray &utf8, int i)
 {
     while (i > 0 && i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
@@ -419,10 +426,8 @@ void NounAnalyser::analyse(const QByteArray &utf8, PieceFn piece) const
                     piece(core, morphemes);
                     continue;
                 }
-                const QString what = QString::fromLocal8Bit(lattice->what());
-                if (!what.contains(QStringLiteral("too long")))
-                    throw NounAnalysisError(
-                        QStringLiteral("MeCab could not analyse the text: %1").arg(what).toStdString());
+                if (!QString::fromLocal8Bit(lattice->what()).contains(QStringLiteral("too long")))
+                    throw analysisError(*lattice);
             }
 
             // Refused: in two where a line ends, else where a sentence ends,
@@ -436,8 +441,7 @@ void NounAnalyser::analyse(const QByteArray &utf8, PieceFn piece) const
             if (at < 0)
                 at = characterStart(utf8, middle);
             if (at <= core.begin || at >= core.end)
-                throw NounAnalysisError(
-                    QStringLiteral("MeCab could not analyse the text: %1").arg(QString::fromLocal8Bit(lattice->what())).toStdString());
+                throw analysisError(*lattice);
             todo.push_back({at, core.end});
             todo.push_back({core.begin, at});
         }
