@@ -236,6 +236,9 @@ void TestOwnPostChecker::missingNouns_data()
     QTest::newRow("order of the totals, contained ones left out")
         << std::optional<TotalCounter>(TotalCounter{{"사과", 12}, {"맛집", 7}, {"의자", 3}, {"친구", 3}})
         << QStringList{"사과 (12)", "친구 (3)"};
+    QTest::newRow("the empty text is contained in every post")
+        << std::optional<TotalCounter>(TotalCounter{{"", 5}, {"강남", 4}, {"없는말", 1}})
+        << QStringList{"없는말 (1)"};
 }
 
 void TestOwnPostChecker::missingNouns()
