@@ -508,6 +508,7 @@ void tst_CollectionWindow::fullRunHandsOver()
     QVERIFY(waitFor([&] { return logLines(*w).endsWith(failures.last()); }, 10000));
     QCOMPARE(logLines(*w).mid(logLines(*w).size() - 4), QStringList{"volumes stopped"} + failures);
     QVERIFY(!w->now_naverHits);
+    m_volumes.clear(); // deleted on finished
 }
 
 void tst_CollectionWindow::handOverChecks_data()
