@@ -13,6 +13,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "support/XActivation.h"
+
 namespace {
 
 // Points DISPLAY somewhere for the lifetime of the object.
@@ -105,28 +107,8 @@ public:
         sync();
     }
 
-    // The windows named by the _NET_ACTIVE_WINDOW requests received so far, and their source.
-    QList<QPair<Window, long>> activationRequests()
-    {
-        QList<QPair<Window, long>> requests;
-        sync();
-        while (XPending(m_display)) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type == ClientMessage &&
-                event.xclient.message_type == XInternAtom(m_display, "_NET_ACTIVE_WINDOW", False))
-                requests.append({event.xclient.window, event.xclient.data.l[0]});
-        }
-        return requests;
-    }
-
-    Window focus()
-    {
-        Window window = 0;
-        int revert = 0;
-        XGetInputFocus(m_display, &window, &revert);
-        return window;
-    }
+    QList<xtest::ActivationRequest> activationRequests() { return xtest::activationRequests(m_display); }
+    Window focus() { return xtest::inputFocus(m_display); }
 
 private:
     Display *m_display;
@@ -436,7 +418,7 @@ void TestWindowTitles::activationGoesThroughTheWindowManager()
 
     DisplayVariable display(server.display().toLocal8Bit());
     QVERIFY(platform::x11::activateWindowWithTitle(QStringLiteral("tessa blog")));
-    QCOMPARE(manager.activationRequests(), (QList<QPair<Window, long>>{{framed, 2L}}));
+    QCOMPARE(manager.activationRequests(), (QList<xtest::ActivationRequest>{{framed, 2L}}));
     QCOMPARE(manager.focus(), focusBefore);
 }
 

@@ -17,6 +17,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include "support/XActivation.h"
+
 using testsupport::FakeHttpServer;
 using testsupport::FakeReply;
 
@@ -99,13 +101,7 @@ public:
         return top;
     }
 
-    Window focus()
-    {
-        Window window = 0;
-        int revert = 0;
-        XGetInputFocus(m_display, &window, &revert);
-        return window;
-    }
+    Window focus() { return xtest::inputFocus(m_display); }
 
     // From now on, client messages sent to the root window (as window managers receive them).
     void watchRoot()
@@ -114,19 +110,7 @@ public:
         XSync(m_display, False);
     }
 
-    // The windows named by the _NET_ACTIVE_WINDOW requests seen since watchRoot.
-    QList<Window> activationRequests()
-    {
-        QList<Window> windows;
-        XSync(m_display, False);
-        while (XPending(m_display)) {
-            XEvent event;
-            XNextEvent(m_display, &event);
-            if (event.type == ClientMessage && event.xclient.message_type == atom("_NET_ACTIVE_WINDOW"))
-                windows << event.xclient.window;
-        }
-        return windows;
-    }
+    QList<xtest::ActivationRequest> activationRequests() { return xtest::activationRequests(m_display); }
 
     void requestClose(Window window)
     {
@@ -474,7 +458,7 @@ void TestStartupProcess::secondStartBringsTheWindowForward()
     QCOMPARE(m_x->viewableWithTitle(kMainTitle), mains);
 
     // Asked of the window manager, and (there is none here) done at once: on top, with the focus.
-    QCOMPARE(m_x->activationRequests(), QList<Window>{main});
+    QCOMPARE(m_x->activationRequests(), (QList<xtest::ActivationRequest>{{main, 2L}}));
     QCOMPARE(m_x->topmostViewable(), main);
     QCOMPARE(m_x->focus(), main);
 
