@@ -44,12 +44,13 @@ public:
         m_skipLines << line;
     }
 
-    // The pass could not run or ended early for another reason than a stop request.
+    // The pass could not run or ended early; after a stop request that is no failure.
     void fail(const char *what)
     {
+        if (stopped())
+            return;
         std::fprintf(stderr, "browser pass: %s\n", what);
-        if (!stopped())
-            logSkipped(texts::browserPassFailed);
+        logSkipped(texts::browserPassFailed);
     }
 
     const QStringList &skipLines() const { return m_skipLines; }

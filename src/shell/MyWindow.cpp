@@ -162,7 +162,7 @@ void MyWindow::openfile()
         writeTextFile(QString::fromLatin1(kLastExcelPath), filename);
     } catch (const std::exception &error) {
         layout::appendPlainLine(keyword_textBrowser,
-                                  shell::texts::keywordFileNotRemembered + QString::fromUtf8(error.what()));
+                                shell::texts::keywordFileNotRemembered + QString::fromUtf8(error.what()));
     }
 }
 

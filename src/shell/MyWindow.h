@@ -126,7 +126,6 @@ private slots:
     void writeVolumesClosingLines(const QString &type, bool onoff);
 
 private:
-
     net::Settings m_settings;
     platform::PlatformServices &m_platform;
     // Receives the reports of the running collection; deleted at a forced stop, so that nothing

@@ -391,7 +391,7 @@ void TestWindowTitles::windowToActivate()
     QFETCH(int, chosen);
     std::vector<platform::x11::TopLevelWindow> windows;
     for (const QString &title : titles)
-        windows.push_back({0, 0, false, title});
+        windows.push_back({0, false, title});
     const std::optional<std::size_t> index = platform::x11::windowToActivate(windows, QStringLiteral("Tessa Blog"));
     QCOMPARE(index ? int(*index) : -1, chosen);
 }

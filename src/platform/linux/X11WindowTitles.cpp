@@ -114,7 +114,7 @@ public:
             if (!title)
                 return std::nullopt;
             if (!title->isEmpty())
-                windows.push_back({window, m_client, m_managed, *title});
+                windows.push_back({m_client, m_managed, *title});
         }
         XSync(m_display, False);
         if (m_scope.failed())

@@ -31,9 +31,8 @@ std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display)
 // One visible top-level window as the lookup sees it.
 struct TopLevelWindow
 {
-    unsigned long topLevel = 0; // the child of the root window (a window manager's frame, if any)
-    unsigned long client = 0;   // the window that carries the title
-    bool managed = false;       // a window manager has taken it (it carries WM_STATE)
+    unsigned long client = 0; // the window that carries the title (inside a window manager's frame)
+    bool managed = false;     // a window manager has taken it (it carries WM_STATE)
     QString title;
 };
 
