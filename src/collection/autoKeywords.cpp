@@ -122,8 +122,12 @@ void autoKeywords::collect()
     }
     if (m_stop.load())
         return;
-    if (failed > 0)
-        emit appendText(texts::autocompleteFailed(int(keywordlist2.size()), failed));
+    // What the run could not do; told again once the volumes run has cleared the log.
+    QStringList failures;
+    if (failed > 0) {
+        failures << texts::autocompleteFailed(int(keywordlist2.size()), failed);
+        emit appendText(failures.last());
+    }
     resultlist += keywordlist;
 
     BrowserPassContext browser;
@@ -134,9 +138,11 @@ void autoKeywords::collect()
     browser.log = [this](const QString &line) { emit appendText(line); };
     browser.timings = m_env.browserTimings;
     browser.started = m_env.browserStarted;
-    runBrowserPass(browser, keywordlist, resultlist);
+    failures += runBrowserPass(browser, keywordlist, resultlist);
     if (m_stop.load())
         return;
+    if (!failures.isEmpty())
+        emit failureLines(failures);
 
     emit appendText(texts::finishing);
     const QStringList NEWresultlist = removeDuplicates(resultlist);

@@ -70,6 +70,9 @@ signals:
     void naverhit();
     void loadkwd();
     void nowWorking(const QString &type, bool onoff);
+    // After the browser pass, when the run could not do all it should: the log lines that said so
+    // (failed autocomplete requests, a browser pass skipped or cut short), for the hand-over.
+    void failureLines(const QStringList &lines);
 
 protected:
     void run() override;

@@ -217,6 +217,7 @@ void tst_CollectionWorker::fullRunFromTextFile()
         QStringLiteral("appendText:카페 후기"),
         "appendText:" + texts::chromeMissing1,
         "appendText:" + texts::chromeMissing2,
+        "failureLines:" + texts::chromeMissing1 + '|' + texts::chromeMissing2,
         "appendText:" + texts::finishing,
         "appendText:" + texts::saving,
         "appendText:" + texts::runDone,
@@ -434,6 +435,9 @@ void tst_CollectionWorker::failedRequestsAreCountedInTheLog()
     QCOMPARE(
         recorder.others().mid(recorder.others().size() - 5),
         (QStringList{"buttonAable", "setfilepath", "loadkwd", "naverhit", "nowWorking:autokeywords,false"}));
+    // The hand-over is told what failed, to show it again after the volumes run.
+    QVERIFY(recorder.others().contains(
+        "failureLines:" + QStringList{line, texts::chromeMissing1, texts::chromeMissing2}.join('|')));
     QVERIFY(QFileInfo(m_work->filePath("r.xlsx")).isFile());
 }
 
