@@ -1,5 +1,6 @@
 // The registry of process groups and folders that the program's exit paths end and remove.
 #include "platform/ExitCleanup.h"
+#include "support/ProcessGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,7 +150,7 @@ void TestExitCleanup::signalRunsTheCleanupAndStillEndsTheProcess()
     makeTree(profile, dir.path());
     const QString pgidFile = dir.filePath("pgid");
 
-    QProcess probe;
+    testsupport::ChildProcess probe;
     QStringList args{QString::number(sig), profile, pgidFile};
     if (ignoredBefore)
         args << "ignored";
