@@ -201,7 +201,9 @@ void TestBrowserExit::init()
     m_silentSite = std::make_unique<SilentSite>();
     QVERIFY(m_silentSite->port() != 0);
 
-    m_work = std::make_unique<QTemporaryDir>();
+    // A short name: the program's temporary folder is in here, and Chromium, which keeps its socket
+    // under it, fails to start when that path passes 108 bytes.
+    m_work = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/w-XXXXXX"));
     QVERIFY(m_work->isValid());
     QDir work(m_work->path());
     QVERIFY(work.mkdir("tmp") && work.mkdir("runtime"));

@@ -17,6 +17,7 @@ namespace {
 
 char g_mark[96];         // "NAME=value", the entry processes started by this test carry
 int g_markLength = 0;
+char g_tempFolder[4096]; // the test's own temporary folder, or empty
 pid_t g_owner = -1;      // the test process
 pid_t g_watcher = -1;
 
@@ -133,6 +134,12 @@ int killMarked(int timeoutMs)
             break;
     }
     killMarked(10000);
+    if (g_tempFolder[0] == '/') {
+        // Removes the folder and all in it, symbolic links as links.
+        char rm[] = "/bin/rm", recursive[] = "-rf", end[] = "--";
+        char *argv[] = {rm, recursive, end, g_tempFolder, nullptr};
+        ::execv(argv[0], argv);
+    }
     ::_exit(0);
 }
 
@@ -155,6 +162,16 @@ struct Guard
         std::snprintf(value, sizeof value, "%lld.%09ld", (long long)t.tv_sec, t.tv_nsec);
         g_markLength = std::snprintf(g_mark, sizeof g_mark, "%s=%s", name, value);
         ::setenv(name, value, 1);
+
+        // A temporary folder of the test's own becomes TMPDIR for it and what it starts. Its name is
+        // short: Chromium fails to start when its socket path under TMPDIR passes 108 bytes.
+        const char *tmp = std::getenv("TMPDIR");
+        const int length = std::snprintf(g_tempFolder, sizeof g_tempFolder, "%s/tg-XXXXXX",
+                                         tmp && tmp[0] == '/' ? tmp : "/tmp");
+        if (length <= 0 || size_t(length) >= sizeof g_tempFolder || !::mkdtemp(g_tempFolder))
+            g_tempFolder[0] = '\0'; // the usual temporary folder serves
+        else
+            ::setenv("TMPDIR", g_tempFolder, 1);
 
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -180,6 +197,11 @@ struct Guard
 const Guard g_guard;
 
 } // namespace
+
+QString processGuardTempFolder()
+{
+    return QString::fromLocal8Bit(g_tempFolder);
+}
 
 QByteArray processGuardMark()
 {

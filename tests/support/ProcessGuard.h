@@ -1,13 +1,15 @@
 #pragma once
 
 // Every test program is linked with ProcessGuard.cpp, which, before main, marks the environment
-// with an entry of its own and starts a watcher: a small process in a session of its own that
-// holds no descriptor but a pipe from the test. However the test ends (its last line, a failed
-// check, QtTest's time limit, a crash, SIGKILL from ctest), the pipe closes, and the watcher kills
-// every process that still carries the mark, then ends. Processes inherit the mark through their
-// environment, so this reaches what a child started in turn, in other process groups and sessions
-// and after its parent is gone (a browser whose driver was killed, a helper that left its group).
-// A process started with an environment of its own making is not reached.
+// with an entry of its own, makes a temporary folder of its own the test's TMPDIR, and starts a
+// watcher: a small process in a session of its own that holds no descriptor but a pipe from the
+// test. However the test ends (its last line, a failed check, QtTest's time limit, a crash, SIGKILL
+// from ctest), the pipe closes, and the watcher kills every process that still carries the mark,
+// removes the temporary folder with whatever the test and its children left in it, and ends.
+// Processes inherit the mark through their environment, so this reaches what a child started in
+// turn, in other process groups and sessions and after its parent is gone (a browser whose driver
+// was killed, a helper that left its group). A process started with an environment of its own
+// making is not reached.
 //
 // On top of that, children started through ChildProcess are killed by the kernel the moment the
 // test ends (PR_SET_PDEATHSIG), so a child holding ctest's output pipe never keeps it open, and at
@@ -16,6 +18,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QProcess>
+#include <QString>
 
 #include <csignal>
 #include <sys/prctl.h>
@@ -27,6 +30,8 @@ namespace testsupport {
 QByteArray processGuardMark();
 // The watcher's process id, or -1 when it could not be started.
 qint64 processGuardWatcher();
+// The test's own temporary folder (its TMPDIR), or empty when it could not be made.
+QString processGuardTempFolder();
 
 // Live processes (not zombies) that carry this test's mark. The test process and its watcher are
 // never among them.

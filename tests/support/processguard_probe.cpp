@@ -1,5 +1,6 @@
-// A test program for tst_processguard. It starts children of each kind the tests start, writes
-//   <mark> <watcher pid> <pid>...
+// A test program for tst_processguard. It starts children of each kind the tests start, makes a
+// folder in its temporary folder, writes
+//   <mark> <watcher pid> <temporary folder> <pid>...
 // on one line of standard output (which every child but the X server shares), and then ends as
 // PROBE_END says:
 //   limit   it waits past QtTest's time limit for a test function (QTEST_FUNCTION_TIMEOUT)
@@ -64,7 +65,14 @@ void ProcessGuardProbe::startChildrenAndEnd()
         pids << xvfb->pid();
     }
 
-    QByteArray line = testsupport::processGuardMark() + ' ' + QByteArray::number(testsupport::processGuardWatcher());
+    QTemporaryDir left; // what a test that does not end well leaves
+    QVERIFY(left.isValid());
+    left.setAutoRemove(false);
+    QVERIFY(QDir::tempPath() == testsupport::processGuardTempFolder());
+    QVERIFY(left.path().startsWith(QDir::tempPath() + '/'));
+
+    QByteArray line = testsupport::processGuardMark() + ' ' + QByteArray::number(testsupport::processGuardWatcher()) +
+                      ' ' + QFile::encodeName(QDir::tempPath());
     for (qint64 pid : pids)
         line += ' ' + QByteArray::number(pid);
     std::printf("%s\n", line.constData());

@@ -1,5 +1,6 @@
 // However a test program ends, nothing it started is left: its output pipe (what ctest waits on)
-// closes, and no process it started, directly or not, is alive afterwards.
+// closes, no process it started, directly or not, is alive afterwards, and its temporary folder is
+// gone.
 #include "support/ProcessGuard.h"
 #include "support/Processes.h"
 #include "support/Waits.h"
@@ -98,8 +99,11 @@ void TestProcessGuard::nothingOutlivesTheTest()
                 line = text.split(' ');
         }
     }
-    QVERIFY2(line.size() >= 5, output.constData()); // mark, watcher, at least three children
+    QVERIFY2(line.size() >= 6, output.constData()); // mark, watcher, folder, at least three children
     const QByteArray mark = line.takeFirst();
+    const QString folder = QFile::decodeName(line.takeAt(1));
+    QVERIFY2(folder.startsWith(QDir::tempPath() + "/tg-"), qPrintable(folder));
+    QVERIFY(QFileInfo(folder).isDir());
     QList<qint64> pids;
     for (const QByteArray &pid : line)
         pids << pid.toLongLong();
@@ -132,6 +136,7 @@ void TestProcessGuard::nothingOutlivesTheTest()
     for (qint64 pid : left)
         names << QString::number(pid);
     QVERIFY2(left.isEmpty(), qPrintable("still alive: " + names.join(", ")));
+    QVERIFY2(testsupport::waitFor([&] { return !QFileInfo::exists(folder); }, 10000), qPrintable(folder));
 }
 
 QTEST_GUILESS_MAIN(TestProcessGuard)
