@@ -4,16 +4,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 
 namespace testsupport {
 
 namespace {
 
-// Everything the watcher runs after fork is made of system calls on fixed buffers: it is a copy of
-// a process that may hold locks or have threads.
+// The watcher is forked before main, while the test is a single thread: the copy may use the C
+// library freely, but nothing of Qt's.
 
 char g_mark[96];         // "NAME=value", the entry processes started by this test carry
 int g_markLength = 0;
@@ -61,39 +61,24 @@ bool carriesMark(const char *pid)
     return found || matched == g_markLength;
 }
 
-struct LinuxDirent64
-{
-    ino64_t d_ino;
-    off64_t d_off;
-    unsigned short d_reclen;
-    unsigned char d_type;
-    char d_name[1];
-};
-
 // Calls visit(pid) for every live process that carries the mark, except the test, its watcher and
 // the caller.
 template <typename Visit>
 void forEachMarked(Visit visit)
 {
-    const int fd = ::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    DIR *proc = ::opendir("/proc");
+    if (!proc)
         return;
     const pid_t self = ::getpid();
-    alignas(8) char buffer[4096];
-    long n;
-    while ((n = ::syscall(SYS_getdents64, fd, buffer, sizeof buffer)) > 0) {
-        for (long offset = 0; offset < n;) {
-            const auto *entry = reinterpret_cast<const LinuxDirent64 *>(buffer + offset);
-            offset += entry->d_reclen;
-            char *end = nullptr;
-            const long pid = std::strtol(entry->d_name, &end, 10);
-            if (pid <= 0 || *end != '\0' || pid == self || pid == g_owner || pid == g_watcher)
-                continue;
-            if (carriesMark(entry->d_name))
-                visit(pid_t(pid));
-        }
+    while (const dirent *entry = ::readdir(proc)) {
+        char *end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != '\0' || pid == self || pid == g_owner || pid == g_watcher)
+            continue;
+        if (carriesMark(entry->d_name))
+            visit(pid_t(pid));
     }
-    ::close(fd);
+    ::closedir(proc);
 }
 
 // Kills the marked processes until none is left or the time is up; returns how many were still
@@ -125,7 +110,7 @@ int killMarked(int timeoutMs)
     ::dup2(readEnd, 0);
     ::dup2(null, 1);
     ::dup2(null, 2);
-    ::syscall(SYS_close_range, 3U, ~0U, 0U);
+    ::close_range(3, ~0U, 0);
     ::prctl(PR_SET_NAME, "test-guard");
     for (;;) {
         char byte;
@@ -170,12 +155,11 @@ struct Guard
                                          tmp && tmp[0] == '/' ? tmp : "/tmp");
         if (length <= 0 || size_t(length) >= sizeof g_tempFolder || !::mkdtemp(g_tempFolder))
             g_tempFolder[0] = '\0'; // the usual temporary folder serves
-        else
-            ::setenv("TMPDIR", g_tempFolder, 1);
 
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) {
             std::perror("test process guard: pipe");
+            giveUpFolder();
             return;
         }
         const pid_t pid = ::fork();
@@ -187,10 +171,21 @@ struct Guard
         if (pid < 0) {
             std::perror("test process guard: fork");
             ::close(fds[1]);
+            giveUpFolder();
             return;
         }
         g_watcher = pid; // fds[1] stays open, unused, until the test ends
+        if (g_tempFolder[0] == '/')
+            ::setenv("TMPDIR", g_tempFolder, 1);
         std::atexit(endAtExit);
+    }
+
+    // Without a watcher nobody would remove the folder: the usual temporary folder serves.
+    static void giveUpFolder()
+    {
+        if (g_tempFolder[0] == '/')
+            ::rmdir(g_tempFolder);
+        g_tempFolder[0] = '\0';
     }
 };
 
