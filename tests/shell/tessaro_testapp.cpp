@@ -44,7 +44,8 @@ void startCollectionWhenShown()
     poll->setInterval(100);
     QObject::connect(poll, &QTimer::timeout, [poll] {
         static bool pressed = false;
-        static QPointer<QFileDialog> answered;
+        static bool answered = false;
+        static QPointer<QFileDialog> dialog;
         if (!pressed) {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 auto *window = qobject_cast<MyWindow *>(widget);
@@ -58,21 +59,23 @@ void startCollectionWhenShown()
         }
         QWidget *modal = QApplication::activeModalWidget();
         if (!answered) {
-            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
-                answered = dialog;
-                const QString why = testsupport::answerFileDialog(dialog, g_collectInto);
-                if (!why.isEmpty()) {
-                    poll->stop();
-                    failToAnswer(why);
-                }
+            dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog)
+                return;
+            answered = true;
+            const QString why = testsupport::answerFileDialog(dialog, g_collectInto);
+            if (!why.isEmpty()) {
+                poll->stop();
+                failToAnswer(why);
             }
             return;
         }
-        // Answered: the dialog closes, or it says why it keeps the name (a folder that is not there).
+        // Answered: the dialog closes, or it asks or warns in a message box before it would (the
+        // file is there already, say).
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             poll->stop();
             failToAnswer(box->text());
-        } else if (!answered->isVisible()) {
+        } else if (!dialog || !dialog->isVisible()) {
             poll->stop();
         }
     });
