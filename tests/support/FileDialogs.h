@@ -3,10 +3,9 @@
 // Answers a shown file dialog as a person does: the file-name field gets the keyboard focus, the
 // name is typed into it (replacing what it held), and the dialog's accept button ("Open" or
 // "Save") is clicked. QFileDialog::selectFile is no answer to a shown dialog: it leaves the field
-// alone while the field has the focus, and then the dialog accepts an empty name.
+// alone while the field has the focus, and accepting the empty name only opens the folder.
 // Header-only (Qt Widgets), so that test programs outside the test support library can use it.
 
-#include <QPushButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -18,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QString>
 #include <QTimer>
 
@@ -38,7 +38,9 @@ inline void typeText(QWidget *widget, const QString &text)
 // Answers the dialog with `name` (a full path or a name in the dialog's folder). The click on the
 // accept button is queued: accepting may open a question (replace the file?) whose loop must not
 // run inside the caller. Returns an empty string, or what went wrong; the dialog is then cancelled
-// (queued too), so that whoever waits on it goes on to report the failure.
+// (queued too), so that whoever waits on it goes on to report the failure. It serves events while
+// it waits for the focus (10 s at most): a caller that polls from a timer marks the dialog as
+// answered before the call.
 inline QString answerFileDialog(QFileDialog *dialog, const QString &name)
 {
     const auto fail = [dialog](const QString &why) {
