@@ -78,7 +78,7 @@ void TestProcessGuard::nothingOutlivesTheTest()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("PROBE_END", QString::fromLatin1(end));
     if (end == "limit")
-        env.insert("QTEST_FUNCTION_TIMEOUT", "8000");
+        env.insert("QTEST_FUNCTION_TIMEOUT", "15000");
     probe.setProcessEnvironment(env);
     probe.setStandardOutputFile(QProcess::nullDevice());
     probe.start(QStringLiteral(PROCESSGUARD_PROBE), QStringList());
