@@ -6,6 +6,7 @@
 #include "collection/autoKeywords.h"
 #include "support/FakeHttpServer.h"
 #include "support/Processes.h"
+#include "support/ProcessGuard.h"
 
 #include <QDir>
 #include <QFile>
@@ -289,9 +290,9 @@ inline QByteArray readFile(const QString &path)
 // Runs Python code with Debian's interpreter (which has openpyxl); returns its standard output.
 inline bool runPython(const QString &code, const QStringList &args, QByteArray *out, QString *why)
 {
-    QProcess p;
+    testsupport::ChildProcess p;
     p.start(QStringLiteral("/usr/bin/python3"), QStringList{QStringLiteral("-c"), code} + args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         *why = QString::fromUtf8(p.readAllStandardError());
         return false;
     }

@@ -3,7 +3,9 @@
 #include "collection/VolumesWorkerHooks.h"
 #include "shell/MyWindow.h"
 #include "support/FakePlatform.h"
+#include "support/FileDialogs.h"
 #include "support/TempWorkDir.h"
+#include "support/Waits.h"
 
 #include <QCryptographicHash>
 #include <QFileDialog>
@@ -22,13 +24,14 @@ namespace texts = collection::texts;
 
 namespace {
 
-// Answers the modal dialogs of a start as they appear: the save dialog with a file name (or a
-// cancel for an empty name), a replace question with Yes, every other message box with OK.
+// Answers the modal dialogs of a start as they appear: the save dialog with a file name typed into
+// it (or a cancel for an empty name), a replace question with Yes, every other message box with OK.
 class ModalDriver : public QObject
 {
 public:
     QString saveName;           // typed into the save dialog; empty cancels it
     QStringList dialogCaptions; // captions of the file dialogs seen
+    QStringList answerErrors;   // why a dialog did not take the name (it is then cancelled)
     QList<QStringList> boxes;   // title and text of each message box answered with OK
 
     ModalDriver()
@@ -51,10 +54,11 @@ private:
             // this poll (the timer would not fire again until it returned).
             if (saveName.isEmpty()) {
                 QMetaObject::invokeMethod(dialog, "reject", Qt::QueuedConnection);
-            } else {
-                dialog->selectFile(saveName);
-                QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+                return;
             }
+            const QString why = testsupport::answerFileDialog(dialog, saveName);
+            if (!why.isEmpty())
+                answerErrors.append(why);
         } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             if (QAbstractButton *yes = box->button(QMessageBox::Yes)) {
                 yes->click();
@@ -116,19 +120,6 @@ QStringList tableTexts(QTableWidget *table)
 QByteArray hashOf(const QString &path)
 {
     return QCryptographicHash::hash(ctest::readFile(path), QCryptographicHash::Sha256);
-}
-
-// Processes events until the condition holds (at most 60 s).
-template <typename F> bool waitFor(F condition, int ms = 60000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > ms)
-            return false;
-        QTest::qWait(20);
-    }
-    return true;
 }
 
 } // namespace
@@ -438,6 +429,7 @@ void tst_CollectionWindow::startChecks()
     ModalDriver modal;
     modal.saveName = save.isEmpty() ? QString() : m_work->filePath(save);
     w->autoKeywords();
+    QCOMPARE(modal.answerErrors, QStringList());
 
     const bool started = !w->work_autokeywords.isNull();
     QCOMPARE(started, starts);
@@ -482,8 +474,9 @@ void tst_CollectionWindow::fullRunHandsOver()
     ModalDriver modal;
     modal.saveName = m_work->filePath("res");
     w->autoKeywords();
+    QCOMPARE(modal.answerErrors, QStringList());
     QVERIFY(w->work_autokeywords);
-    QVERIFY(waitFor([&] { return !m_volumes.isEmpty(); }));
+    QVERIFY(waitFor([&] { return !m_volumes.isEmpty(); }, 60000));
     const QString result = m_work->filePath("res.xlsx");
     QVERIFY(QFileInfo(result).isFile());
     QCOMPARE(QFileInfo(w->filepath->text()).absoluteFilePath(), result);
@@ -493,7 +486,7 @@ void tst_CollectionWindow::fullRunHandsOver()
     QCOMPARE(QFileInfo(m_volumes.first()->file).absoluteFilePath(), result);
     QCOMPARE(w->keywords,
              (QVariantList{QStringLiteral("키워드"), QStringLiteral("맛집 메뉴"), QStringLiteral("맛집")}));
-    QVERIFY(waitFor([&] { return w->now_naverHits; }));
+    QVERIFY(waitFor([&] { return w->now_naverHits; }, 60000));
     QVERIFY(!w->now_autoKeywords);
     QVERIFY(!w->naverHitsPushButton->isEnabled()); // the volumes run disabled it
     QCOMPARE(logLines(*w).first(), QStringLiteral("조회수 수집을 시작합니다."));
@@ -583,9 +576,10 @@ void tst_CollectionWindow::stopDuringSlowCollection()
     ModalDriver modal;
     modal.saveName = m_work->filePath("out.xlsx");
     w->autoKeywords();
+    QCOMPARE(modal.answerErrors, QStringList());
     QPointer<QThread> thread = w->work_autokeywords;
     QVERIFY(thread);
-    QVERIFY(waitFor([&] { return w->now_autoKeywords && logLines(*w).size() >= 4; }));
+    QVERIFY(waitFor([&] { return w->now_autoKeywords && logLines(*w).size() >= 4; }, 60000));
     QVERIFY(!w->naverHitsPushButton->isEnabled());
 
     QElapsedTimer timer;
@@ -619,7 +613,7 @@ void tst_CollectionWindow::stopDuringVolumesRun()
     w->filepath->setText(m_work->filePath("gaps.xlsx"));
     w->naverHits();
     QCOMPARE(m_volumes.size(), 1);
-    QVERIFY(waitFor([&] { return w->now_naverHits; }));
+    QVERIFY(waitFor([&] { return w->now_naverHits; }, 60000));
     QVERIFY(!w->naverHitsPushButton->isEnabled());
     w->keyword_textBrowser->clear();
     w->stopAutoKeywords();
@@ -627,7 +621,7 @@ void tst_CollectionWindow::stopDuringVolumesRun()
     QVERIFY(m_volumes.first()->stopHits.load());
     QVERIFY(w->naverHitsPushButton->isEnabled());
     QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("대기..."));
-    QVERIFY(waitFor([&] { return !w->now_naverHits; }));
+    QVERIFY(waitFor([&] { return !w->now_naverHits; }, 60000));
     QCOMPARE(logLines(*w).last(), QStringLiteral("volumes stopped"));
     m_volumes.clear(); // deleted on finished
 }

@@ -5,6 +5,7 @@
 #include "shell/MyWindow.h"
 #include "support/FakePlatform.h"
 #include "support/TempWorkDir.h"
+#include "support/Waits.h"
 
 #include <QAbstractButton>
 #include <QHeaderView>
@@ -114,7 +115,8 @@ std::unique_ptr<MyWindow> TestCompetitionPage::makeWindow()
 void TestCompetitionPage::waitForEnd(MyWindow &window)
 {
     // The worker is deleted once it has finished, after its last signal reached the window.
-    QTRY_VERIFY_WITH_TIMEOUT(window.work_analizeKWD_ranks.isNull(), 60000);
+    QVERIFY2(testsupport::waitFor([&] { return window.work_analizeKWD_ranks.isNull(); }, 60000),
+             "the analysis did not end");
     QCoreApplication::processEvents();
     QVERIFY(window.kwd_analysis_BTN->isEnabled());
     QCOMPARE(window.kwd_analysis_BTN->text(), kIdle);
@@ -297,14 +299,15 @@ void TestCompetitionPage::networkFailureShowsAlertAndFreesTheButton()
     window->analizeKeyword();
 
     QMessageBox *box = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT((box =
-                                  [] {
-                                      for (QWidget *w : QApplication::topLevelWidgets())
-                                          if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
-                                              return b;
-                                      return static_cast<QMessageBox *>(nullptr);
-                                  }()) != nullptr,
-                             30000);
+    QVERIFY2(testsupport::waitFor(
+                 [&] {
+                     for (QWidget *w : QApplication::topLevelWidgets())
+                         if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                             box = b;
+                     return box != nullptr;
+                 },
+                 30000),
+             "no alert came up");
     QCOMPARE(box->text(), u("네트워크 오류가 발생했습니다. 잠시 후 다시 시도해주세요."));
     QCOMPARE(box->thread(), QCoreApplication::instance()->thread());
     QVERIFY(box->windowFlags() & Qt::WindowStaysOnTopHint);

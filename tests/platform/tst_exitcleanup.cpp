@@ -1,5 +1,6 @@
 // The registry of process groups and folders that the program's exit paths end and remove.
 #include "platform/ExitCleanup.h"
+#include "support/ProcessGuard.h"
 
 #include "support/FileBytes.h"
 
@@ -146,7 +147,7 @@ void TestExitCleanup::signalRunsTheCleanupAndStillEndsTheProcess()
     makeTree(profile, dir.path());
     const QString pgidFile = dir.filePath("pgid");
 
-    QProcess probe;
+    testsupport::ChildProcess probe;
     QStringList args{QString::number(sig), profile, pgidFile};
     if (ignoredBefore)
         args << "ignored";
@@ -179,7 +180,7 @@ void TestExitCleanup::secondSignalWaitsForTheCleanupInProgress()
         writeFile(profile + QStringLiteral("/Default/Cache/c%1").arg(i), "x");
     const QString pgidFile = dir.filePath("pgid");
 
-    QProcess probe;
+    testsupport::ChildProcess probe;
     probe.start(QStringLiteral(EXITCLEANUP_PROBE), {"0", profile, pgidFile, "wait"});
     QVERIFY(probe.waitForStarted(30000));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pgidFile), 30000);

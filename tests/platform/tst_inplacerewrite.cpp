@@ -2,6 +2,7 @@
 // whenever a step fails.
 #include "platform/InPlaceRewrite.h"
 
+#include "support/ProcessGuard.h"
 #include "support/FileBytes.h"
 
 #include <QDir>
@@ -190,7 +191,7 @@ private slots:
         const QString source = dir.filePath(QStringLiteral("new.bin"));
         writeFile(source, fresh);
 
-        QProcess probe;
+        testsupport::ChildProcess probe;
         probe.start(QStringLiteral(INPLACE_PROBE), {path, source, QString::number(limit), reserve});
         QVERIFY(probe.waitForFinished(60000));
         QCOMPARE(probe.exitStatus(), QProcess::NormalExit);

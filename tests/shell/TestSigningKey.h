@@ -2,6 +2,8 @@
 
 // An Ed25519 key pair made by the openssl tool at test time, to sign test installers.
 
+#include "support/ProcessGuard.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
@@ -52,7 +54,7 @@ private:
 
     static void run(const QStringList &args)
     {
-        QProcess p;
+        testsupport::ChildProcess p;
         p.start(QStringLiteral("openssl"), args);
         if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             throw std::runtime_error("openssl failed: " + args.join(' ').toStdString() + ": " +

@@ -4,16 +4,20 @@
 //                   [--connect-to=HOST:PORT:HOST:PORT]... [--mecab-dict=DIR]
 //                   [--connect-timeout-ms=N] [--total-timeout-ms=N] [--link=URL] [--keyword-site-url=URL]
 //                   [--collect-into=XLSX] [Qt arguments]
-// --collect-into: once the main window is on screen, its "키워드수집" button is pressed and the save
-// dialog answered with XLSX, as a user would (the keyword file and the key file come from the
-// working directory's remembered paths).
+// --collect-into: once the main window is on screen, its "키워드수집" button is pressed and XLSX is
+// typed into the save dialog, as a user would (the keyword file and the key file come from the
+// working directory's remembered paths). When the dialog does not take the name, the program says
+// why on standard error and ends with exit code 3.
 #include "net/Settings.h"
 #include "platform/PlatformServices.h"
 #include "shell/MyWindow.h"
 #include "shell/Program.h"
+#include "support/FileDialogs.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -25,6 +29,13 @@ namespace {
 
 QString g_collectInto;
 
+void failToAnswer(const QString &why)
+{
+    std::fprintf(stderr, "tessaro_testapp: the save dialog did not take %s: %s\n", qPrintable(g_collectInto),
+                 qPrintable(why));
+    QCoreApplication::exit(3);
+}
+
 void startCollectionWhenShown()
 {
     if (g_collectInto.isEmpty())
@@ -33,6 +44,8 @@ void startCollectionWhenShown()
     poll->setInterval(100);
     QObject::connect(poll, &QTimer::timeout, [poll] {
         static bool pressed = false;
+        static bool answered = false;
+        static QPointer<QFileDialog> dialog;
         if (!pressed) {
             for (QWidget *widget : QApplication::topLevelWidgets()) {
                 auto *window = qobject_cast<MyWindow *>(widget);
@@ -44,10 +57,26 @@ void startCollectionWhenShown()
             }
             return;
         }
-        if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!answered) {
+            dialog = qobject_cast<QFileDialog *>(modal);
+            if (!dialog)
+                return;
+            answered = true;
+            const QString why = testsupport::answerFileDialog(dialog, g_collectInto);
+            if (!why.isEmpty()) {
+                poll->stop();
+                failToAnswer(why);
+            }
+            return;
+        }
+        // Answered: the dialog closes, or it asks or warns in a message box before it would (the
+        // file is there already, say).
+        if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             poll->stop();
-            dialog->selectFile(g_collectInto);
-            QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+            failToAnswer(box->text());
+        } else if (!dialog || !dialog->isVisible()) {
+            poll->stop();
         }
     });
     poll->start();

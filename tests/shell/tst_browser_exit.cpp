@@ -5,12 +5,13 @@
 // they started) and no folder of it in the temporary folder.
 #include "layout/mainUI.h"
 #include "support/FakeHttpServer.h"
+#include "support/ProcessGuard.h"
 #include "support/Processes.h"
+#include "support/Waits.h"
 #include "support/XvfbServer.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -172,7 +173,7 @@ private:
     std::unique_ptr<FakeHttpServer> m_services;
     std::unique_ptr<SilentSite> m_silentSite;
     std::unique_ptr<QTemporaryDir> m_work;
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<testsupport::ChildProcess> m_process;
     QByteArray m_mark;
 };
 
@@ -181,13 +182,14 @@ void TestBrowserExit::initTestCase()
     if (!QFileInfo(QStringLiteral("/usr/bin/chromium")).isExecutable() ||
         !QFileInfo(QStringLiteral("/usr/bin/chromedriver")).isExecutable())
         QSKIP("chromium and chromedriver are not installed");
+}
+
+// Each case has an X server of its own, started afresh.
+void TestBrowserExit::init()
+{
     m_xvfb = std::make_unique<XvfbServer>();
     if (!m_xvfb->isRunning())
         QSKIP(qPrintable("no X server for the process tests: " + m_xvfb->error()));
-}
-
-void TestBrowserExit::init()
-{
     m_services = std::make_unique<FakeHttpServer>(FakeHttpServer::Tls::Trusted);
     m_services->setHandler([](const FakeRequest &request) {
         if (request.path == "/version/quorvel")
@@ -199,7 +201,9 @@ void TestBrowserExit::init()
     m_silentSite = std::make_unique<SilentSite>();
     QVERIFY(m_silentSite->port() != 0);
 
-    m_work = std::make_unique<QTemporaryDir>();
+    // A short name: the program's temporary folder is in here, and Chromium, which keeps its socket
+    // under it, fails to start when that path passes 108 bytes.
+    m_work = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/w-XXXXXX"));
     QVERIFY(m_work->isValid());
     QDir work(m_work->path());
     QVERIFY(work.mkdir("tmp") && work.mkdir("runtime"));
@@ -219,9 +223,9 @@ void TestBrowserExit::cleanup()
         m_process->waitForFinished(10000);
     }
     m_process.reset();
-    // Whatever a failed case left behind is ended here, so it does not outlive the test.
-    for (qint64 pid : processesWithEnvironment(m_mark))
-        ::kill(pid_t(pid), SIGKILL);
+    m_xvfb.reset();
+    // Whatever a failed case left behind is ended here.
+    testsupport::endMarkedProcesses();
     m_silentSite.reset();
     m_services.reset();
     m_work.reset();
@@ -250,7 +254,7 @@ void TestBrowserExit::endingDuringTheBrowserPassLeavesNothing()
     for (const QString &route : fake.connectTo)
         args << "--connect-to=" + route;
 
-    m_process = std::make_unique<QProcess>();
+    m_process = std::make_unique<testsupport::ChildProcess>();
     m_process->setWorkingDirectory(m_work->path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", m_xvfb->display());
@@ -265,9 +269,13 @@ void TestBrowserExit::endingDuringTheBrowserPassLeavesNothing()
     QVERIFY(m_process->waitForStarted(10000));
 
     // The pass is under way once the browser has connected to the keyword site.
-    QTRY_VERIFY2_WITH_TIMEOUT(m_silentSite->connections() > 0 || m_process->state() == QProcess::NotRunning,
-                              "the browser never reached the keyword site", 120000);
-    QVERIFY2(m_process->state() == QProcess::Running, "the program ended before the browser pass");
+    QVERIFY2(testsupport::waitFor(
+                 [&] { return m_silentSite->connections() > 0 || m_process->state() == QProcess::NotRunning; },
+                 120000),
+             "the browser never reached the keyword site");
+    QVERIFY2(m_process->state() == QProcess::Running,
+             qPrintable(QStringLiteral("the program ended before the browser pass (exit code %1)")
+                            .arg(m_process->exitCode())));
     const QList<qint64> running = processesWithEnvironment(m_mark);
     QVERIFY(running.size() >= 3); // the program, the driver, the browser
     const QString profile = profileOf(running);
@@ -290,14 +298,12 @@ void TestBrowserExit::endingDuringTheBrowserPassLeavesNothing()
     // Helpers of the browser that left its process group (its crash handler) end on their own once
     // the browser is gone; give them a moment.
     QList<qint64> left;
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        left = processesWithEnvironment(m_mark);
-        if (left.isEmpty())
-            break;
-        QTest::qWait(200);
-    } while (timer.elapsed() < 10000);
+    testsupport::waitFor(
+        [&] {
+            left = processesWithEnvironment(m_mark);
+            return left.isEmpty();
+        },
+        10000);
     QStringList names;
     for (qint64 pid : left)
         names << QString::number(pid) + ' ' + QString::fromLocal8Bit(commandLine(pid).split('\0').value(0));

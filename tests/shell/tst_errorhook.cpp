@@ -1,3 +1,5 @@
+#include "support/ProcessGuard.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,7 +22,7 @@ struct ProbeRun
 
 ProbeRun runProbe(const QString &workDir, const QStringList &args)
 {
-    QProcess probe;
+    testsupport::ChildProcess probe;
     probe.setWorkingDirectory(workDir);
     probe.start(QStringLiteral(SHELL_PROBE), args);
     ProbeRun run;

@@ -6,6 +6,7 @@
 #include "support/FakeHttpServer.h"
 #include "support/FakePlatform.h"
 #include "support/FileBytes.h"
+#include "support/FileDialogs.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -503,11 +504,12 @@ void TestMyWindow::openfileRemembersTheChoice()
     QVERIFY(!QFile::exists("lastexcel.path"));
 
     for (int round = 0; round < 2; ++round) {
+        QString why;
         onFileDialog([&](QFileDialog *dialog) {
-            dialog->selectFile(chosen);
-            QMetaObject::invokeMethod(dialog, "accept");
+            why = testsupport::answerFileDialog(dialog, chosen);
         });
         window->openfile();
+        QVERIFY2(why.isEmpty(), qPrintable(why));
         QCOMPARE(window->filename, chosen);
         QCOMPARE(window->filepath->text(), chosen);
         QCOMPARE(readFile("lastexcel.path"), chosen.toUtf8());
@@ -520,11 +522,12 @@ void TestMyWindow::openfileWriteFailureKeepsTheChoice()
     const QString chosen = QDir::current().absoluteFilePath(QStringLiteral("list.txt"));
     writeFile(chosen, "a\n");
     auto window = makeWindow();
+    QString why;
     onFileDialog([&](QFileDialog *dialog) {
-        dialog->selectFile(chosen);
-        QMetaObject::invokeMethod(dialog, "accept");
+        why = testsupport::answerFileDialog(dialog, chosen);
     });
     window->openfile();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
     QCOMPARE(window->filepath->text(), chosen);
     QVERIFY(QFileInfo("lastexcel.path").isDir());
     // The table's own load line comes first.

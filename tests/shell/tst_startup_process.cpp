@@ -3,6 +3,8 @@
 #include "TestSigningKey.h"
 #include "layout/mainUI.h"
 #include "support/FakeHttpServer.h"
+#include "support/ProcessGuard.h"
+#include "support/Waits.h"
 #include "support/XvfbServer.h"
 
 #include <QDir>
@@ -48,16 +50,7 @@ public:
         if (show)
             XMapWindow(m_display, window);
         XSync(m_display, False);
-        m_made << window;
         return window;
-    }
-
-    void destroyMadeWindows()
-    {
-        for (Window window : m_made)
-            XDestroyWindow(m_display, window);
-        m_made.clear();
-        XSync(m_display, False);
     }
 
     // The viewable top-level windows whose title contains text.
@@ -146,7 +139,6 @@ private:
     }
 
     Display *m_display;
-    QList<Window> m_made;
 };
 
 QByteArray readFile(const QString &path)
@@ -188,23 +180,25 @@ private:
     std::unique_ptr<TestSigningKey> m_key;
     std::unique_ptr<FakeHttpServer> m_server;
     std::unique_ptr<QTemporaryDir> m_work;
-    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<testsupport::ChildProcess> m_process;
     QByteArray m_errors; // what the program wrote on standard error
     net::Settings m_fake;
 };
 
 void TestStartupProcess::initTestCase()
 {
+    m_key = std::make_unique<TestSigningKey>();
+}
+
+// Each case has an X server of its own, started afresh: nothing a case leaves on screen, and no
+// focus or window state, reaches the next one.
+void TestStartupProcess::init()
+{
     m_xvfb = std::make_unique<XvfbServer>();
     if (!m_xvfb->isRunning())
         QSKIP(qPrintable("no X server for the process tests: " + m_xvfb->error()));
     m_x = std::make_unique<XClient>(m_xvfb->display());
     QVERIFY(m_x->isOpen());
-    m_key = std::make_unique<TestSigningKey>();
-}
-
-void TestStartupProcess::init()
-{
     m_server = std::make_unique<FakeHttpServer>(FakeHttpServer::Tls::Trusted);
     m_fake = testsupport::fakeSettings(*m_server);
     m_work = std::make_unique<QTemporaryDir>();
@@ -223,8 +217,10 @@ void TestStartupProcess::cleanup()
     m_errors.clear();
     m_process.reset();
     m_server.reset();
-    if (m_x)
-        m_x->destroyMadeWindows();
+    m_x.reset();
+    m_xvfb.reset();
+    // Whatever the program started and left (an installer, a second start) ends here.
+    testsupport::endMarkedProcesses();
 }
 
 QStringList TestStartupProcess::settingsArgs() const
@@ -243,7 +239,7 @@ QStringList TestStartupProcess::settingsArgs() const
 
 void TestStartupProcess::startProgram(const QStringList &extraArgs, const QString &program)
 {
-    m_process = std::make_unique<QProcess>();
+    m_process = std::make_unique<testsupport::ChildProcess>();
     m_process->setWorkingDirectory(m_work->path());
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", m_xvfb->display());
@@ -329,7 +325,7 @@ void TestStartupProcess::versionDecidesTheFirstWindow()
         closeWindow(kMainTitle);
     } else {
         const QString marker = QDir(m_work->path()).absoluteFilePath("installer.marker");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 60000);
+        QVERIFY2(testsupport::waitFor([&] { return QFile::exists(marker); }, 60000), "the installer did not run");
         QCOMPARE(readFile(marker), QByteArray("/silent|"));
         // Shown again after the constructor closed it.
         QVERIFY2(waitForWindow(QStringLiteral("MainWindow")), "the update window is not on screen");
@@ -410,7 +406,7 @@ void TestStartupProcess::secondRealInstanceExits()
     startProgram();
     QVERIFY(waitForWindow(kMainTitle));
 
-    QProcess second;
+    testsupport::ChildProcess second;
     QTemporaryDir otherWork;
     second.setWorkingDirectory(otherWork.path());
     second.setProcessEnvironment(m_process->processEnvironment());
@@ -446,7 +442,7 @@ void TestStartupProcess::secondStartBringsTheWindowForward()
         QVERIFY(QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner));
     }
     m_x->watchRoot();
-    QProcess second;
+    testsupport::ChildProcess second;
     QTemporaryDir otherWork;
     second.setWorkingDirectory(otherWork.path());
     second.setProcessEnvironment(m_process->processEnvironment());

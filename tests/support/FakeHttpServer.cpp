@@ -1,5 +1,7 @@
 #include "support/FakeHttpServer.h"
+#include "support/ProcessGuard.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -94,13 +96,16 @@ FakeReply FakeReply::redirect(int code, const QByteArray &location)
 
 namespace {
 
-void runOpenssl(const QString &dir, const QStringList &args)
+// Every run of one making shares `deadline`: a test's first server waits for all of them inside
+// its test function's time limit.
+void runOpenssl(const QString &dir, const QStringList &args, const QDeadlineTimer &deadline)
 {
-    QProcess p;
+    ChildProcess p;
     p.setWorkingDirectory(dir);
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start(QStringLiteral("openssl"), args);
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(int(qMax<qint64>(1, deadline.remainingTime()))) ||
+        p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw std::runtime_error("openssl " + args.join(' ').toStdString() +
                                  " failed: " + p.readAll().toStdString());
 }
@@ -112,7 +117,7 @@ void writeFile(const QString &path, const QByteArray &text)
         throw std::runtime_error("cannot write " + path.toStdString());
 }
 
-void makeCa(const QString &dir, const QString &name, const QByteArray &commonName)
+void makeCa(const QString &dir, const QString &name, const QByteArray &commonName, const QDeadlineTimer &deadline)
 {
     writeFile(dir + "/" + name + ".cnf", "[req]\ndistinguished_name = dn\nprompt = no\n"
                                          "x509_extensions = v3_ca\n[dn]\nCN = " +
@@ -122,11 +127,12 @@ void makeCa(const QString &dir, const QString &name, const QByteArray &commonNam
                                              "subjectKeyIdentifier = hash\n");
     runOpenssl(dir, {"req", "-x509", "-config", name + ".cnf", "-newkey", "ec", "-pkeyopt",
                      "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", name + ".key", "-out",
-                     name + ".pem", "-days", "3"});
+                     name + ".pem", "-days", "3"},
+               deadline);
 }
 
 void makeLeaf(const QString &dir, const QString &name, const QString &ca, const QStringList &dnsNames,
-              bool withIp, int serial)
+              bool withIp, int serial, const QDeadlineTimer &deadline)
 {
     QByteArray san;
     for (const QString &n : dnsNames)
@@ -143,10 +149,12 @@ void makeLeaf(const QString &dir, const QString &name, const QString &ca, const 
                   san + "\n");
     runOpenssl(dir,
                {"req", "-new", "-config", name + ".cnf", "-newkey", "ec", "-pkeyopt",
-                "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", name + ".key", "-out", name + ".csr"});
+                "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", name + ".key", "-out", name + ".csr"},
+               deadline);
     runOpenssl(dir, {"x509", "-req", "-in", name + ".csr", "-CA", ca + ".pem", "-CAkey", ca + ".key",
                      "-set_serial", QString::number(serial), "-days", "3", "-out", name + ".pem", "-extfile",
-                     name + ".cnf", "-extensions", "v3_leaf"});
+                     name + ".cnf", "-extensions", "v3_leaf"},
+               deadline);
 }
 
 } // namespace
@@ -175,14 +183,15 @@ const TestCertificates &TestCertificates::get()
     if (!folder->isValid())
         throw std::runtime_error("cannot make a folder for the test certificates");
     const QString d = folder->path();
-    makeCa(d, "ca", "Tessaro Test CA");
-    makeCa(d, "otherca", "Untrusted Test CA");
+    const QDeadlineTimer deadline(60000);
+    makeCa(d, "ca", "Tessaro Test CA", deadline);
+    makeCa(d, "otherca", "Untrusted Test CA", deadline);
     QStringList names = {"localhost"};
     names += serviceHosts();
     names += QStringList{"*.naver.com", "*.search.naver.com", "*.blog.naver.com", "*.tessaro.invalid"};
-    makeLeaf(d, "server", "ca", names, true, 1001);
-    makeLeaf(d, "untrusted", "otherca", names, true, 1002);
-    makeLeaf(d, "wronghost", "ca", {"wrong.example"}, false, 1003);
+    makeLeaf(d, "server", "ca", names, true, 1001, deadline);
+    makeLeaf(d, "untrusted", "otherca", names, true, 1002, deadline);
+    makeLeaf(d, "wronghost", "ca", {"wrong.example"}, false, 1003, deadline);
 
     auto c = std::make_unique<TestCertificates>();
     c->caFile = d + "/ca.pem";

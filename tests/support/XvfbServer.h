@@ -2,7 +2,8 @@
 
 // A private X server for tests: Xvfb picks a free display number and reports
 // it through a pipe (-displayfd), listens on no TCP port, and is ended when
-// the object goes away. Header-only; POSIX.
+// the object goes away, or by the kernel when the thread that made the object
+// ends (the test process ending in any way). Header-only; Linux.
 
 #include <QByteArray>
 #include <QString>
@@ -11,11 +12,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char **environ;
 
 class XvfbServer
 {
@@ -29,6 +28,7 @@ public:
     // ":<n>", ready for DISPLAY.
     QString display() const { return m_display; }
     QString error() const { return m_error; }
+    qint64 pid() const { return m_pid; }
 
     // Ends the server and waits for it; the display is dead afterwards.
     void stop()
@@ -50,24 +50,35 @@ private:
             m_error = QStringLiteral("pipe failed");
             return;
         }
-        // The write end goes to the child as descriptor 3 (dup2 clears
-        // close-on-exec on the copy).
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        // Made before fork: the child only makes system calls.
+        const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
         QByteArray path = program.toLocal8Bit();
         QByteArray a0("Xvfb"), a1("-displayfd"), a2("3"), a3("-nolisten"), a4("tcp"), a5("-screen"), a6("0"),
             a7("640x480x24");
         char *argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(),
                         a5.data(), a6.data(), a7.data(), nullptr};
-        pid_t pid = 0;
-        const int rc = posix_spawn(&pid, path.constData(), &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
+        const pid_t parent = ::getpid();
+        const pid_t pid = null < 0 ? -1 : ::fork();
+        if (pid == 0) {
+            // The kernel ends the server with the thread that started it, however the test ends.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (::getppid() != parent)
+                ::_exit(127);
+            ::dup2(null, 0);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            // The write end goes to the server as descriptor 3, open across exec.
+            if (fds[1] == 3)
+                ::fcntl(3, F_SETFD, 0);
+            else
+                ::dup2(fds[1], 3);
+            ::execv(path.constData(), argv);
+            ::_exit(127);
+        }
+        if (null >= 0)
+            ::close(null);
         ::close(fds[1]);
-        if (rc != 0) {
+        if (pid < 0) {
             ::close(fds[0]);
             m_error = QStringLiteral("cannot start %1").arg(program);
             return;

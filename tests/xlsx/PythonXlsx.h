@@ -3,6 +3,8 @@
 // Debian's own interpreter with python3-openpyxl: the independent reader and maker of workbooks.
 // The first python3 on PATH may be another installation without openpyxl, so the path is fixed.
 
+#include "support/ProcessGuard.h"
+
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -26,9 +28,9 @@ inline QString script(const QString &name)
 // Runs a script; on failure returns false and puts its output into *why.
 inline bool run(const QStringList &args, QByteArray *out, QString *why)
 {
-    QProcess p;
+    testsupport::ChildProcess p;
     p.start(python(), args);
-    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         *why = QStringLiteral("%1 %2 failed: %3")
                    .arg(python(), args.join(QLatin1Char(' ')), QString::fromUtf8(p.readAllStandardError()));
         return false;

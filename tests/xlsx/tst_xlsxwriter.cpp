@@ -2,6 +2,7 @@
 #include "xlsx/XlsxWriter.h"
 
 #include "PythonXlsx.h"
+#include "support/ProcessGuard.h"
 #include "support/LockedFolder.h"
 
 #include <QCryptographicHash>
@@ -130,7 +131,7 @@ public:
 private:
     bool run(const QString &program, const QStringList &args)
     {
-        QProcess process;
+        testsupport::ChildProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, args);
         const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
