@@ -6,7 +6,6 @@
 // and a visitor-counter style list of unknown elements, about 1 MB in all.
 
 #include "html/HtmlDocument.h"
-#include "html/NestingScan.h"
 #include "text/TextRules.h"
 
 #include <benchmark/benchmark.h>
@@ -114,21 +113,6 @@ void BM_GumboParseBare(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
 }
 BENCHMARK(BM_GumboParseBare)->Unit(benchmark::kMillisecond);
-
-// The byte scan HtmlDocument runs before gumbo (the nesting and reconstruction bounds).
-void BM_NestingScan(benchmark::State &state)
-{
-    const QByteArray &p = page();
-    for (auto _ : state) {
-        const html::detail::NestingScan scan = html::detail::scanNesting(
-            p.constData(), std::size_t(p.size()), html::kMaxNestingDepth, html::kMaxReconstructions);
-        benchmark::DoNotOptimize(scan.maxDepth);
-        if (scan.tangled || scan.maxDepth > html::kMaxNestingDepth)
-            state.SkipWithError("the bench page was refused");
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
-}
-BENCHMARK(BM_NestingScan)->Unit(benchmark::kMillisecond);
 
 void BM_HtmlDocumentParse(benchmark::State &state)
 {
