@@ -5,11 +5,13 @@
 // spans under "fdr-" blocks), a post body with paragraphs, images and videos,
 // and a visitor-counter style list of unknown elements, about 1 MB in all.
 
+#include "PostPage.h"
 #include "html/HtmlDocument.h"
 #include "text/TextRules.h"
 
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
+#include <gumbo_pristine.h>
 
 #include <QByteArray>
 #include <QString>
@@ -113,6 +115,76 @@ void BM_GumboParseBare(benchmark::State &state)
     state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
 }
 BENCHMARK(BM_GumboParseBare)->Unit(benchmark::kMillisecond);
+
+// Post pages of 1 MB and 5 MB: gumbo as released, the bounded gumbo the program uses, and what
+// the program does with such a page (parse, then every post-metric rule).
+const QByteArray &postPage(int megabytes)
+{
+    static QByteArray pages[6];
+    QByteArray &page = pages[megabytes];
+    if (page.isEmpty())
+        page = benchpages::makePostPage(megabytes * 1024 * 1024);
+    return page;
+}
+
+void BM_PostPageReleasedGumbo(benchmark::State &state)
+{
+    const QByteArray &p = postPage(int(state.range(0)));
+    for (auto _ : state) {
+        GumboOptions options = gumbo_pristine_kGumboDefaultOptions;
+        options.max_errors = 0;
+        GumboOutput *out = gumbo_pristine_gumbo_parse_with_options(&options, p.constData(), std::size_t(p.size()));
+        benchmark::DoNotOptimize(out);
+        gumbo_pristine_gumbo_destroy_output(&options, out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+}
+BENCHMARK(BM_PostPageReleasedGumbo)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_PostPageBoundedGumbo(benchmark::State &state)
+{
+    const QByteArray &p = postPage(int(state.range(0)));
+    for (auto _ : state) {
+        GumboOptions options = kGumboDefaultOptions;
+        options.max_errors = 0;
+        GumboOutput *out = gumbo_parse_with_options(&options, p.constData(), std::size_t(p.size()));
+        benchmark::DoNotOptimize(out);
+        gumbo_destroy_output(&options, out);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+}
+BENCHMARK(BM_PostPageBoundedGumbo)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_PostPageHtmlDocument(benchmark::State &state)
+{
+    const QByteArray &p = postPage(int(state.range(0)));
+    for (auto _ : state) {
+        const html::HtmlDocument doc(p);
+        benchmark::DoNotOptimize(doc.root());
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+}
+BENCHMARK(BM_PostPageHtmlDocument)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_PostPageRules(benchmark::State &state)
+{
+    const html::HtmlDocument doc(postPage(int(state.range(0))));
+    for (auto _ : state)
+        benchpages::applyRules(doc, state);
+    state.SetBytesProcessed(int64_t(state.iterations()) * postPage(int(state.range(0))).size());
+}
+BENCHMARK(BM_PostPageRules)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_PostPageParseAndRules(benchmark::State &state)
+{
+    const QByteArray &p = postPage(int(state.range(0)));
+    for (auto _ : state) {
+        const html::HtmlDocument doc(p);
+        benchpages::applyRules(doc, state);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+}
+BENCHMARK(BM_PostPageParseAndRules)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_HtmlDocumentParse(benchmark::State &state)
 {
