@@ -102,17 +102,32 @@ const html::HtmlDocument &parsed()
     return doc;
 }
 
-void BM_GumboParseBare(benchmark::State &state)
+// One gumbo (released or bounded) parsing the page bare, each tree freed by gumbo itself.
+struct Gumbo
 {
-    const QByteArray &p = page();
+    const GumboOptions &defaults;
+    GumboOutput *(*parse)(const GumboOptions *, const char *, size_t);
+    void (*destroy)(const GumboOptions *, GumboOutput *);
+};
+const Gumbo kReleased{gumbo_pristine_kGumboDefaultOptions, gumbo_pristine_gumbo_parse_with_options,
+                      gumbo_pristine_gumbo_destroy_output};
+const Gumbo kBounded{kGumboDefaultOptions, gumbo_parse_with_options, gumbo_destroy_output};
+
+void parseBare(benchmark::State &state, const Gumbo &gumbo, const QByteArray &p)
+{
     for (auto _ : state) {
-        GumboOptions options = kGumboDefaultOptions;
+        GumboOptions options = gumbo.defaults;
         options.max_errors = 0;
-        GumboOutput *out = gumbo_parse_with_options(&options, p.constData(), std::size_t(p.size()));
+        GumboOutput *out = gumbo.parse(&options, p.constData(), std::size_t(p.size()));
         benchmark::DoNotOptimize(out);
-        gumbo_destroy_output(&options, out);
+        gumbo.destroy(&options, out);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+}
+
+void BM_GumboParseBare(benchmark::State &state)
+{
+    parseBare(state, kBounded, page());
 }
 BENCHMARK(BM_GumboParseBare)->Unit(benchmark::kMillisecond);
 
@@ -129,29 +144,13 @@ const QByteArray &postPage(int megabytes)
 
 void BM_PostPageReleasedGumbo(benchmark::State &state)
 {
-    const QByteArray &p = postPage(int(state.range(0)));
-    for (auto _ : state) {
-        GumboOptions options = gumbo_pristine_kGumboDefaultOptions;
-        options.max_errors = 0;
-        GumboOutput *out = gumbo_pristine_gumbo_parse_with_options(&options, p.constData(), std::size_t(p.size()));
-        benchmark::DoNotOptimize(out);
-        gumbo_pristine_gumbo_destroy_output(&options, out);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+    parseBare(state, kReleased, postPage(int(state.range(0))));
 }
 BENCHMARK(BM_PostPageReleasedGumbo)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_PostPageBoundedGumbo(benchmark::State &state)
 {
-    const QByteArray &p = postPage(int(state.range(0)));
-    for (auto _ : state) {
-        GumboOptions options = kGumboDefaultOptions;
-        options.max_errors = 0;
-        GumboOutput *out = gumbo_parse_with_options(&options, p.constData(), std::size_t(p.size()));
-        benchmark::DoNotOptimize(out);
-        gumbo_destroy_output(&options, out);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+    parseBare(state, kBounded, postPage(int(state.range(0))));
 }
 BENCHMARK(BM_PostPageBoundedGumbo)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 

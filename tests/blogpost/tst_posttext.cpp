@@ -292,10 +292,7 @@ void TestPostText::refusedPageRaises()
 
 void TestPostText::deepPostsAreRead_data()
 {
-    QTest::addColumn<int>("row");
-    const QList<testsupport::DeepPost> posts = testsupport::deepPosts();
-    for (int i = 0; i < posts.size(); ++i)
-        QTest::newRow(posts[i].name) << i;
+    testsupport::addDeepPostRows();
 }
 
 // A post nested past the depth limit gives its whole text, in order.

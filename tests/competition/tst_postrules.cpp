@@ -197,10 +197,7 @@ void TestPostRules::container()
 
 void TestPostRules::deepPostsAreMeasured_data()
 {
-    QTest::addColumn<int>("row");
-    const QList<testsupport::DeepPost> posts = testsupport::deepPosts();
-    for (int i = 0; i < posts.size(); ++i)
-        QTest::newRow(posts[i].name) << i;
+    testsupport::addDeepPostRows();
 }
 
 // Every rule reads a post nested past the depth limit whole: its letters and keywords, the image

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QtTest>
 
 namespace testsupport {
 
@@ -52,6 +53,15 @@ inline QByteArray deepPostPage(const DeepPost &post)
            post.body +
            "<img class=\"se-image-resource\" src=\"/i.jpg\"></div>"
            "<p class=\"se_date\">2024. 3. 1. 10:00</p></div></body></html>";
+}
+
+// The rows of a data function: column "row", the index of each post in deepPosts().
+inline void addDeepPostRows()
+{
+    QTest::addColumn<int>("row");
+    const QList<DeepPost> posts = deepPosts();
+    for (int i = 0; i < posts.size(); ++i)
+        QTest::newRow(posts[i].name) << i;
 }
 
 } // namespace testsupport
