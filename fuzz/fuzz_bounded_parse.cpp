@@ -68,12 +68,14 @@ bool sameNode(const GumboNode *a, const GumboNode *b)
     case GUMBO_NODE_TEMPLATE: {
         const GumboElement &x = a->v.element;
         const GumboElement &y = b->v.element;
-        return x.tag == y.tag && x.tag_namespace == y.tag_namespace && samePiece(x.original_tag, y.original_tag) &&
+        return x.tag == y.tag && x.tag_namespace == y.tag_namespace &&
+               samePiece(x.original_tag, y.original_tag) &&
                samePiece(x.original_end_tag, y.original_end_tag) && samePosition(x.start_pos, y.start_pos) &&
                samePosition(x.end_pos, y.end_pos) && sameAttributes(x.attributes, y.attributes);
     }
     default:
-        return sameText(a->v.text.text, b->v.text.text) && samePiece(a->v.text.original_text, b->v.text.original_text) &&
+        return sameText(a->v.text.text, b->v.text.text) &&
+               samePiece(a->v.text.original_text, b->v.text.original_text) &&
                samePosition(a->v.text.start_pos, b->v.text.start_pos);
     }
 }
@@ -104,7 +106,8 @@ int walk(const GumboNode *bounded, const GumboNode *reference)
             const auto *child = static_cast<const GumboNode *>(children->data[i]);
             fuzz::check(child->parent == node && child->index_within_parent == i,
                         "a node is not where its parent's list says");
-            pending.emplace_back(child, other ? static_cast<const GumboNode *>(otherChildren->data[i]) : nullptr);
+            pending.emplace_back(child,
+                                 other ? static_cast<const GumboNode *>(otherChildren->data[i]) : nullptr);
             depths.push_back(html::detail::isElement(child) ? depth + 1 : depth);
         }
     }

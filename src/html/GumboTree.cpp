@@ -7,7 +7,8 @@
 #include <cstdlib>
 #include <utility>
 
-static_assert(html::kMaxNestingDepth == GUMBO_MAX_TREE_DEPTH, "the parser attaches deeper content at this depth");
+static_assert(html::kMaxNestingDepth == GUMBO_MAX_TREE_DEPTH,
+              "the parser attaches deeper content at this depth");
 
 namespace html::detail {
 

@@ -384,7 +384,8 @@ void TestBlogpostWindow::unreadablePostIsSkipped()
                                     block("e", "https://blog.naver.com/tessa/5")}));
     // A page the HTML layer refuses: past its size bound.
     m_fake->route("m.blog.naver.com", "/tessa/5",
-                  htmlPage(R"(<div class="inner">강남</div>)") + QByteArray(int(html::kMaxDocumentBytes), ' '));
+                  htmlPage(R"(<div class="inner">강남</div>)") +
+                      QByteArray(int(html::kMaxDocumentBytes), ' '));
     m_fake->route("m.blog.naver.com", "/tessa/1", htmlPage(R"(<div class="inner">사과</div>)"));
     FakeReply cut = FakeReply::html(htmlPage(R"(<div class="inner">강남 강남 강남</div>)"));
     cut.cutAfter = 5;
@@ -852,7 +853,8 @@ void TestBlogpostWindow::analysisRoads_data()
         << fixture("post_list.html") + oversized << Changes{{9, x}} << nouns;
     QTest::newRow("visitor reply past the size bound")
         << blog << none << none << QByteArray("/NVisitorgp4Ajax.nhn?blogId=tessa")
-        << fixture("visitors.xml") + oversized << Changes{{10, x}, {11, x}, {12, x}, {13, x}, {14, x}} << nouns;
+        << fixture("visitors.xml") + oversized << Changes{{10, x}, {11, x}, {12, x}, {13, x}, {14, x}}
+        << nouns;
     QTest::newRow("history past the size bound")
         << blog << none << none << QByteArray("/profile/history.naver?blogId=tessa")
         << fixture("history.html") + oversized << Changes{{8, "알수없음"}} << nouns;
@@ -863,12 +865,13 @@ void TestBlogpostWindow::analysisRoads_data()
         << QByteArray("/PostList.naver?blogId=tessa&widgetTypeCall=true&directAccess=true")
         << deep + fixture("post_list.html") << Changes{} << nouns;
     QTest::newRow("visitor reply nested past the depth limit")
-        << blog << none << none << QByteArray("/NVisitorgp4Ajax.nhn?blogId=tessa") << deep + fixture("visitors.xml")
-        << Changes{} << nouns;
+        << blog << none << none << QByteArray("/NVisitorgp4Ajax.nhn?blogId=tessa")
+        << deep + fixture("visitors.xml") << Changes{} << nouns;
     // An old editor's post: each line a paragraph with a span, 520 of them, once taken for too deep.
     QTest::newRow("520 lines of paragraphs with spans")
         << blog << QStringList{"<p>강남 맛집</p>"}
-        << QStringList{"<p>강남 맛집</p>" + QStringLiteral("<p><span style=\"font-size:12pt\">…</p>\n").repeated(520)}
+        << QStringList{"<p>강남 맛집</p>" +
+                       QStringLiteral("<p><span style=\"font-size:12pt\">…</p>\n").repeated(520)}
         << QByteArray() << QByteArray() << Changes{{3, "532"}} << nouns;
 }
 

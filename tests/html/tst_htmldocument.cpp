@@ -419,8 +419,8 @@ void TestHtmlDocument::deepNesting()
     QCOMPARE(doc.nodes().size(), 2 + 1 + depth + 2); // html, head, body, the divs, span and its text
     QCOMPARE(ancestorCount(doc.find("span")), html::kMaxNestingDepth - 1);
 
-    const QByteArray deeper = QByteArray("<div class=d>a").repeated(1000) + "<span>x</span>" +
-                              QByteArray("</div>b").repeated(1000);
+    const QByteArray deeper =
+        QByteArray("<div class=d>a").repeated(1000) + "<span>x</span>" + QByteArray("</div>b").repeated(1000);
     const HtmlDocument deep(deeper);
     QCOMPARE(deep.findAll("div", "d").size(), 1000);
     QCOMPARE(deep.root().text(), QString("a").repeated(1000) + "x" + QString("b").repeated(1000));
@@ -445,8 +445,7 @@ void TestHtmlDocument::hostilePagesAreRead_data()
     for (int i = 0; i < 80000; ++i)
         attributes += " a" + QByteArray::number(i) + "=\"1\"";
     QTest::newRow("one tag with 80,000 attributes") << attributes + ">x</p>" << x;
-    QTest::newRow("unclosed bold behind stray end tags")
-        << QByteArray("<b></p>").repeated(100000) + "x" << x;
+    QTest::newRow("unclosed bold behind stray end tags") << QByteArray("<b></p>").repeated(100000) + "x" << x;
     QTest::newRow("nesting inside svg") << "<svg>" + QByteArray("<g>").repeated(100000) + "x" << x;
     QTest::newRow("nested tables") << QByteArray("<table><tr><td>").repeated(50000) + "x" << x;
     QByteArray reopened;

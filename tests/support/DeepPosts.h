@@ -14,8 +14,8 @@ namespace testsupport {
 struct DeepPost
 {
     const char *name;
-    QByteArray body;  // the markup inside div.se-main-container
-    QString text;     // the text of one repetition
+    QByteArray body; // the markup inside div.se-main-container
+    QString text;    // the text of one repetition
     int repetitions;
 };
 
@@ -28,19 +28,21 @@ inline QList<DeepPost> deepPosts()
         {"list items", rows("<ul><li>a<li>b</ul>", 520), "ab", 520},
         {"definition lists", rows("<dl><dt>a<dd>b</dl>", 520), "ab", 520},
         {"paragraph closed by a list", rows("<p>a<ul><li>b</ul>", 520), "ab", 520},
-        {"options in groups", "<select>" + rows("<optgroup label=a><option>x", 1000) + "</select>", "x", 1000},
+        {"options in groups", "<select>" + rows("<optgroup label=a><option>x", 1000) + "</select>", "x",
+         1000},
         {"old editor: span in a paragraph", rows("<p><span style=\"font-size:12pt\">한 줄</p>", 520),
          QString::fromUtf8("한 줄"), 520},
-        {"font in a cell", rows("<table><tr><td><font size=2>셀</td></tr></table>", 520), QString::fromUtf8("셀"),
-         520},
+        {"font in a cell", rows("<table><tr><td><font size=2>셀</td></tr></table>", 520),
+         QString::fromUtf8("셀"), 520},
         {"old editor: font around a paragraph", rows("<FONT face=돋움><P>한 줄</FONT></P>", 520),
          QString::fromUtf8("한 줄"), 520},
         // Each line break reopens the font inside the last one: gumbo nests a level a paragraph.
         {"old editor: font in paragraphs, line breaks between",
          rows("<P><FONT face=굴림 size=2>text</P>\n", 1500), "text\n", 1500},
-        {"links in paragraphs", rows("<p><a href=\"/post/1\">링크</p>", 1000), QString::fromUtf8("링크"), 1000},
-        {"formatting, svg and script", rows("<p><b>x</p><svg><title>t</title></svg><script>var a;</script>", 520),
-         "xt", 520},
+        {"links in paragraphs", rows("<p><a href=\"/post/1\">링크</p>", 1000), QString::fromUtf8("링크"),
+         1000},
+        {"formatting, svg and script",
+         rows("<p><b>x</p><svg><title>t</title></svg><script>var a;</script>", 520), "xt", 520},
     };
 }
 
