@@ -12,7 +12,9 @@
 #include <mecab.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -89,19 +91,45 @@ public:
     {
         int reach;     // bytes from the position to the end of its longest dictionary word; 0: none
         int charClass; // MeCab's class of the character at the position; -1: unknown
+        bool unknown;  // MeCab looks for an unknown word here
     };
 
     WordFinder(const MeCab::Model &model, const QByteArray &utf8) : m_model(model), m_utf8(utf8) {}
 
-    Found at(int q)
+    Found at(int q) { return find(m_utf8.constData() + q, std::min(int(m_utf8.size()) - q, longestWordBytes)); }
+
+    // Whether MeCab groups the unknown characters of the class of the
+    // character at q into one word: the character twice over is read as one
+    // unknown word. Kept by class.
+    bool groups(int q, int charClass)
     {
-        const int n = int(m_utf8.size());
-        const std::string_view key(m_utf8.constData() + q, size_t(std::min(n - q, longestWordBytes)));
+        if (const auto it = m_groups.find(charClass); it != m_groups.end())
+            return it->second;
+        const int length = decodeAt(m_utf8.constData(), int(m_utf8.size()), q).length;
+        const std::string twice = std::string(m_utf8.constData() + q, size_t(length)).append(
+            m_utf8.constData() + q, size_t(length));
+        bool grouped = false;
+        std::unique_ptr<MeCab::Lattice> lattice(m_model.createLattice());
+        if (lattice) {
+            for (const MeCab::Node *node = m_model.lookup(twice.data(), twice.data() + twice.size(), lattice.get());
+                 node; node = node->bnext) {
+                if (node->stat == MECAB_UNK_NODE && int(node->length) == 2 * length)
+                    grouped = true;
+            }
+        }
+        m_groups.emplace(charClass, grouped);
+        return grouped;
+    }
+
+private:
+    Found find(const char *begin, int size)
+    {
+        const std::string_view key(begin, size_t(size));
         if (const auto it = m_known.find(key); it != m_known.end())
             return it->second;
         if (!m_lattice)
             m_lattice.reset(m_model.createLattice());
-        Found found{0, -1};
+        Found found{0, -1, false};
         if (m_lattice) {
             const MeCab::Node *first = m_model.lookup(key.data(), key.data() + key.size(), m_lattice.get());
             if (first)
@@ -109,6 +137,8 @@ public:
             for (const MeCab::Node *node = first; node; node = node->bnext) {
                 if (node->stat == MECAB_NOR_NODE)
                     found.reach = std::max(found.reach, int(node->rlength));
+                else if (node->stat == MECAB_UNK_NODE)
+                    found.unknown = true;
             }
             m_lattice->clear();
         }
@@ -118,50 +148,70 @@ public:
         return found;
     }
 
-private:
     const MeCab::Model &m_model;
     const QByteArray &m_utf8;
     std::unique_ptr<MeCab::Lattice> m_lattice;
     std::unordered_map<std::string_view, Found> m_known;
+    std::unordered_map<int, bool> m_groups;
 };
 
-// A cut in the run without blanks that starts at runStart and goes on at least
-// to limit: a character boundary p, runStart < p <= limit, within `window`
-// bytes of limit. A position is covered when a dictionary word found from an
-// earlier position reaches past it. The latest uncovered position where the
-// character class changes is taken, since MeCab's unknown words end there too;
-// else the latest uncovered one; else limit: in a run where every position of
-// the window lies inside some word no cut leaves the words whole, and such a
-// run is no text anyone wrote. A window at least as wide as the longest word
-// always holds the gap between two words that follow each other.
-int cutInRun(WordFinder &words, const QByteArray &utf8, int runStart, int limit, int window)
+// Where MeCab's grouping work in the stretch without blanks [begin, end) is
+// cut short. At every position where MeCab looks for an unknown word of a
+// grouping class, it scans to the end of the run of that class; a run is cut
+// once the number of such positions since the last cut times the bytes they
+// span passes runBytes squared, which keeps the work linear in the text and
+// leaves alone a run with only a few of them (Korean written without blanks,
+// where nearly every syllable starts a dictionary word). The cut goes before
+// the latest of those positions that no dictionary word from an earlier
+// position spans, else at the latest position no word spans, else here.
+std::vector<int> groupingCuts(WordFinder &words, const QByteArray &utf8, int begin, int end, int runBytes)
 {
     const char *s = utf8.constData();
     const int n = int(utf8.size());
-    const int lo = std::max(runStart, limit - window);
-    int q = std::max(runStart, lo - longestWordBytes);
-    while (q < limit && (static_cast<unsigned char>(s[q]) & 0xC0) == 0x80)
-        ++q;
-
-    int reach = q; // the furthest end of a dictionary word starting before q
-    int latest = -1;
-    int latestClassChange = -1;
-    int previousClass = -1;
-    for (; q <= limit && q < n; q += decodeAt(s, n, q).length) {
+    const std::int64_t budget = std::int64_t(runBytes) * runBytes;
+    std::vector<int> cuts;
+    int segment = begin;      // where the current piece of the stretch starts
+    int reach = begin;        // the furthest end of a dictionary word starting before q
+    int runClass = -2;        // the class of the current run
+    int count = 0;            // grouping positions in the run since the last cut
+    int first = -1;           // the first of them
+    int lastGrouping = -1;    // the latest of them that no word spans
+    int lastUncovered = -1;   // the latest position that no word spans
+    for (int q = begin; q < end;) {
+        const int length = decodeAt(s, n, q).length;
         const WordFinder::Found found = words.at(q);
-        if (q > lo && reach <= q) {
-            latest = q;
-            if (found.charClass != previousClass)
-                latestClassChange = q;
+        if (found.charClass != runClass) {
+            runClass = found.charClass;
+            count = 0;
+            first = -1;
+        }
+        const bool uncovered = reach <= q && q > segment;
+        const bool grouping = found.unknown && words.groups(q, found.charClass);
+        if (uncovered) {
+            lastUncovered = q;
+            if (grouping)
+                lastGrouping = q;
+        }
+        if (grouping) {
+            if (first < 0)
+                first = q;
+            ++count;
+        }
+        if (count >= 2 && std::int64_t(count) * (q + length - first) > budget) {
+            const int at = lastGrouping > segment ? lastGrouping : lastUncovered > segment ? lastUncovered : q;
+            if (at > segment) {
+                cuts.push_back(at);
+                segment = at;
+                count = grouping ? 1 : 0;
+                first = grouping ? q : -1;
+                lastGrouping = -1;
+                lastUncovered = -1;
+            }
         }
         reach = std::max(reach, q + found.reach);
-        previousClass = found.charClass;
+        q += length;
     }
-    if (latestClassChange > 0)
-        return latestClassChange;
-    if (latest > 0)
-        return latest;
-    return limit;
+    return cuts;
 }
 
 } // namespace
@@ -217,116 +267,207 @@ bool NounAnalyser::isBlank(char32_t c) const
     return std::binary_search(m_blanks.begin(), m_blanks.end(), c);
 }
 
-// Why cutting at a blank leaves the analysis alone: MeCab starts every lookup by
-// skipping the characters of the blank's class, so a morpheme never holds one
-// (the blank goes into the next morpheme's leading white space), and the best
-// path still has to pass from a morpheme ending before the blank to one starting
-// after it. Within a piece the analysis is MeCab's own; only the connection
-// across the cut is now a sentence end followed by a sentence start, the way
-// MeCab reads a text line by line. Hence the preference for line breaks and
-// sentence ends.
-std::vector<NounAnalyser::Span> NounAnalyser::cut(const QByteArray &utf8) const
+namespace {
+
+// The blanks of a text where a piece may end: where a line ends, where a
+// sentence ends (a blank after ".", "!", "?", ...), and any other blank. A cut
+// at a blank leaves every morpheme whole: MeCab skips blanks before a
+// morpheme, so none holds one.
+struct Breaks
+{
+    std::vector<int> lines;
+    std::vector<int> sentences;
+    std::vector<int> blanks;
+};
+
+// The element of sorted nearest to `to` inside (begin, end); -1: none.
+int nearestInside(const std::vector<int> &sorted, int begin, int end, int to)
+{
+    const auto it = std::lower_bound(sorted.begin(), sorted.end(), to);
+    int best = -1;
+    if (it != sorted.end() && *it > begin && *it < end)
+        best = *it;
+    if (it != sorted.begin() && *(it - 1) > begin && *(it - 1) < end && (best < 0 || to - *(it - 1) < best - to))
+        best = *(it - 1);
+    return best;
+}
+
+// How much of the text around a cut is read with each half: the sentence
+// before the cut (or after it), at least this many bytes of it, and at most
+// contextMax bytes in all.
+constexpr int contextMin = 64;
+constexpr int contextMax = 2048;
+
+NounAnalysisError analysisError(const MeCab::Lattice &lattice)
+{
+    return NounAnalysisError(QStringLiteral("MeCab could not analyse the text: %1")
+                                 .arg(QString::fromLocal8Bit(lattice.what()))
+                                 .toStdString());
+}
+
+int characterStart(const QByteArray &utf8, int i)
+{
+    while (i > 0 && i < utf8.size() && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80)
+        --i;
+    return i;
+}
+
+} // namespace
+
+std::vector<NounAnalyser::Span> NounAnalyser::runSpans(const QByteArray &utf8) const
 {
     const char *s = utf8.constData();
     const int n = int(utf8.size());
-    std::vector<Span> spans;
-    int start = 0;    // where the current piece starts
-    int runStart = 0; // where the current stretch without blanks starts
-    // Blanks inside the current piece (after its first byte) to end it at; -1: none.
-    int lastLine = -1;
-    int lastSentence = -1;
-    int lastBlank = -1;
-    char32_t previous = 0;
+    std::vector<int> cuts;
     WordFinder words(*m_model, utf8);
-    const int window = m_bounds.runBytes / 2;
-
-    auto close = [&](int at) {
-        spans.push_back({start, at});
-        start = at;
-        for (int *candidate : {&lastLine, &lastSentence, &lastBlank}) {
-            if (*candidate <= at)
-                *candidate = -1;
+    int stretch = 0;
+    for (int i = 0; i <= n;) {
+        const Utf8Char ch = i < n ? decodeAt(s, n, i) : Utf8Char{0, 1};
+        if (i == n || isBlank(ch.c)) {
+            if (i - stretch > m_bounds.runBytes) {
+                const std::vector<int> more = groupingCuts(words, utf8, stretch, i, m_bounds.runBytes);
+                cuts.insert(cuts.end(), more.begin(), more.end());
+            }
+            stretch = i + ch.length;
         }
-        runStart = std::max(runStart, start);
-    };
+        i += ch.length;
+    }
+    std::vector<Span> spans;
+    int start = 0;
+    for (const int cut : cuts) {
+        spans.push_back({start, cut});
+        start = cut;
+    }
+    if (start < n || spans.empty())
+        spans.push_back({start, n});
+    return spans;
+}
 
+template <typename PieceFn>
+void NounAnalyser::analyse(const QByteArray &utf8, PieceFn piece) const
+{
+    const char *s = utf8.constData();
+    const int n = int(utf8.size());
+    if (n == 0)
+        return;
+
+    Breaks breaks;
+    char32_t previous = 0;
     for (int i = 0; i < n;) {
         const Utf8Char ch = decodeAt(s, n, i);
         if (isBlank(ch.c)) {
-            if (i + ch.length - start > m_bounds.pieceBytes && i > start) {
-                // The same preference as below, this blank counting as a candidate of its kind.
-                const bool line = ch.c == U'\n' || ch.c == U'\r';
-                close(line                     ? i
-                      : lastLine > start       ? lastLine
-                      : endsSentence(previous) ? i
-                      : lastSentence > start   ? lastSentence
-                                               : i);
-            }
-            if (i > start) {
-                lastBlank = i;
-                if (ch.c == U'\n' || ch.c == U'\r')
-                    lastLine = i;
-                else if (endsSentence(previous))
-                    lastSentence = i;
-            }
-            previous = ch.c;
-            i += ch.length;
-            runStart = i;
-            continue;
-        }
-        if (i + ch.length - runStart > m_bounds.runBytes)
-            close(cutInRun(words, utf8, runStart, i, window));
-        if (i + ch.length - start > m_bounds.pieceBytes) {
-            int at = lastLine > start       ? lastLine
-                     : lastSentence > start ? lastSentence
-                     : lastBlank > start    ? lastBlank
-                     : i - std::max(start, runStart) > 0
-                         ? cutInRun(words, utf8, std::max(start, runStart), i, window)
-                         : -1;
-            if (at > start)
-                close(at);
+            if (ch.c == U'\n' || ch.c == U'\r')
+                breaks.lines.push_back(i);
+            else if (endsSentence(previous))
+                breaks.sentences.push_back(i);
+            breaks.blanks.push_back(i);
         }
         previous = ch.c;
         i += ch.length;
     }
-    if (start < n)
-        spans.push_back({start, n});
-    return spans;
+    // The latest line or sentence break at or before `at` and at or after `floor`; -1: none.
+    const auto breakBefore = [&](int at, int floor) {
+        int best = -1;
+        for (const std::vector<int> *kind : {&breaks.lines, &breaks.sentences}) {
+            auto it = std::upper_bound(kind->begin(), kind->end(), at);
+            if (it != kind->begin() && *(it - 1) >= floor)
+                best = std::max(best, *(it - 1));
+        }
+        return best;
+    };
+    const auto breakAfter = [&](int at, int ceiling) {
+        int best = -1;
+        for (const std::vector<int> *kind : {&breaks.lines, &breaks.sentences}) {
+            auto it = std::lower_bound(kind->begin(), kind->end(), at);
+            if (it != kind->end() && *it <= ceiling && (best < 0 || *it < best))
+                best = *it;
+        }
+        return best;
+    };
+
+    std::unique_ptr<MeCab::Lattice> lattice(m_model->createLattice());
+    if (!lattice)
+        throw NounAnalysisError("MeCab could not make a lattice");
+    int covered = 0; // the end of the last morpheme reported
+    std::vector<Morpheme> morphemes;
+
+    for (const Span &hard : runSpans(utf8)) {
+        std::vector<Span> todo{hard};
+        while (!todo.empty()) {
+            const Span core = todo.back();
+            todo.pop_back();
+
+            Span read = core;
+            if (core.begin > hard.begin) {
+                const int floor = std::max(hard.begin, core.begin - contextMax);
+                const int at = breakBefore(core.begin - contextMin, floor);
+                read.begin = at >= 0 ? at : characterStart(utf8, floor);
+            }
+            if (core.end < hard.end) {
+                const int ceiling = std::min(hard.end, core.end + contextMax);
+                const int at = breakAfter(core.end + contextMin, ceiling);
+                read.end = at >= 0 ? at : characterStart(utf8, ceiling);
+            }
+
+            if (core.end - core.begin <= m_bounds.pieceBytes) {
+                lattice->set_sentence(s + read.begin, size_t(read.end - read.begin));
+                if (m_tagger->parse(lattice.get())) {
+                    morphemes.clear();
+                    for (const MeCab::Node *node = lattice->bos_node(); node; node = node->next) {
+                        if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
+                            continue;
+                        const int begin = int(node->surface - s);
+                        if (begin < core.begin || begin >= core.end || begin < covered)
+                            continue;
+                        morphemes.push_back(
+                            {{begin, begin + int(node->length)}, node->feature && node->feature[0] == 'N'});
+                        covered = begin + int(node->length);
+                    }
+                    piece(core, morphemes);
+                    continue;
+                }
+                if (!QString::fromLocal8Bit(lattice->what()).contains(QStringLiteral("too long")))
+                    throw analysisError(*lattice);
+            }
+
+            // Refused: in two where a line ends, else where a sentence ends,
+            // else at a blank, nearest the middle; else between two characters.
+            const int middle = core.begin + (core.end - core.begin) / 2;
+            int at = nearestInside(breaks.lines, core.begin, core.end, middle);
+            if (at < 0)
+                at = nearestInside(breaks.sentences, core.begin, core.end, middle);
+            if (at < 0)
+                at = nearestInside(breaks.blanks, core.begin, core.end, middle);
+            if (at < 0)
+                at = characterStart(utf8, middle);
+            if (at <= core.begin || at >= core.end)
+                throw analysisError(*lattice);
+            todo.push_back({at, core.end});
+            todo.push_back({core.begin, at});
+        }
+    }
 }
 
 QStringList NounAnalyser::pieces(const QString &text) const
 {
     QStringList out;
     const QByteArray bytes = text.toUtf8();
-    for (const Span &span : cut(bytes))
-        out << QString::fromUtf8(bytes.constData() + span.begin, span.end - span.begin);
+    analyse(bytes, [&](Span core, const std::vector<Morpheme> &) {
+        out << QString::fromUtf8(bytes.constData() + core.begin, core.end - core.begin);
+    });
     return out;
 }
 
 QStringList NounAnalyser::nouns(const QString &text) const
 {
     QStringList result;
-    if (text.isEmpty())
-        return result;
-
-    // The nodes point into these bytes: keep them alive while walking.
     const QByteArray bytes = text.toUtf8();
-    std::unique_ptr<MeCab::Lattice> lattice(m_model->createLattice());
-    if (!lattice)
-        throw NounAnalysisError("MeCab could not make a lattice");
-    for (const Span &span : cut(bytes)) {
-        lattice->set_sentence(bytes.constData() + span.begin, size_t(span.end - span.begin));
-        if (!m_tagger->parse(lattice.get()))
-            throw NounAnalysisError(QStringLiteral("MeCab could not analyse the text: %1")
-                                        .arg(QString::fromLocal8Bit(lattice->what()))
-                                        .toStdString());
-        for (const MeCab::Node *node = lattice->bos_node(); node; node = node->next) {
-            if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
-                continue;
-            if (node->feature && node->feature[0] == 'N')
-                result.append(QString::fromUtf8(node->surface, int(node->length)));
+    analyse(bytes, [&](Span, const std::vector<Morpheme> &morphemes) {
+        for (const Morpheme &m : morphemes) {
+            if (m.noun)
+                result.append(QString::fromUtf8(bytes.constData() + m.span.begin, m.span.end - m.span.begin));
         }
-    }
+    });
     return result;
 }
 

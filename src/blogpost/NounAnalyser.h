@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
@@ -27,23 +28,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// How large the pieces are that a text is analysed in, in UTF-8 bytes.
+// Where a text is cut before MeCab reads it, in UTF-8 bytes.
 struct PieceBounds
 {
-    // The longest piece. MeCab looks for the cheapest path through a sentence
-    // with 2^31 - 1 as the cost to beat, and gives up with "too long sentence."
-    // when every path costs more. Each morpheme on a path covers at least one
-    // byte and adds a word cost and a connection cost, 16-bit numbers of at most
-    // 65,534 together, so no path through a piece of fewer than 32,768 bytes
-    // (and its sentence end) can cost that much.
-    int pieceBytes = 16 * 1024;
-    // The longest stretch without a blank. MeCab groups the unknown characters of
-    // one class from every position where a morpheme may start to the end of the
-    // run, which takes time growing with the square of the run's length; a longer
-    // stretch is cut where no dictionary word spans the cut, in the last half of
-    // the bound, which is wider than the longest dictionary word, so the gap
-    // between two words is always within reach. Real words stay far below this;
-    // what is longer is a pasted run, a long link or a list of tags.
+    // The longest piece handed to MeCab at once. MeCab looks for the cheapest
+    // path through a sentence with 2^31 - 1 as the cost to beat and gives up
+    // with "too long sentence." when every path costs more; a text is read in
+    // one piece until MeCab gives up on it, and only then cut. A smaller bound
+    // makes the analyser cut as if MeCab had given up at this length.
+    int pieceBytes = std::numeric_limits<int>::max();
+    // How much grouping work a run of one character class may cost. MeCab
+    // groups the unknown characters of some classes (letters, digits, symbols,
+    // Hangul syllables that start no dictionary word) from every position where
+    // it looks for an unknown word to the end of the run, which takes time
+    // growing with the square of the run's length. Such a run is cut once the
+    // number of those positions times the bytes they span passes this bound
+    // squared; real words stay far below it. Runs of other classes, and runs of
+    // Hangul that start dictionary words, are never cut.
     int runBytes = 512;
 };
 
@@ -69,20 +70,19 @@ public:
     // The surface forms of the morphemes whose part-of-speech tag (the first
     // feature field) begins with "N" (NNG, NNP, NNB, NNBC, NR, NP and combined
     // tags such as "NP+JKS"), one entry per occurrence, in order of occurrence.
-    // An empty text gives an empty list. The text is analysed in the pieces that
-    // pieces() gives, and their lists are joined in order. Throws
-    // NounAnalysisError when MeCab fails to parse a piece.
+    // An empty text gives an empty list. The text is read in the pieces that
+    // pieces() gives: the whole text, unless MeCab refuses it or a run of a
+    // grouped class is cut. Throws NounAnalysisError when MeCab fails to parse
+    // a piece for any other reason.
     virtual QStringList nouns(const QString &text) const;
 
-    // The text cut into the pieces nouns() analyses one by one; joined they give
-    // the text again (as its UTF-8 form holds it: an unpaired surrogate is "?").
-    // A piece ends at a blank (a character MeCab skips between morphemes, which
-    // no morpheme spans), preferably at a line break, else after the end of a
-    // sentence, else at the last blank that keeps it within the bound. A
-    // stretch without blanks longer than PieceBounds::runBytes is cut at a
-    // character boundary that no dictionary word spans, preferably where the
-    // character class changes; only where every position is inside some word is
-    // it cut at the bound.
+    // The pieces whose nouns nouns() reports, in order; joined they give the
+    // text again (as its UTF-8 form holds it: an unpaired surrogate is "?").
+    // A piece that MeCab refuses is cut in two where a line ends, else where a
+    // sentence ends, else at a blank, each taken nearest to its middle; each
+    // half is read with the sentence before it and the one after it, and keeps
+    // the morphemes that start inside it, so that the cut changes what MeCab
+    // finds as little as a sentence boundary can.
     QStringList pieces(const QString &text) const;
 
     QString dictDir() const { return m_dictDir; }
@@ -93,7 +93,16 @@ private:
         int begin;
         int end;
     };
-    std::vector<Span> cut(const QByteArray &utf8) const;
+    struct Morpheme
+    {
+        Span span;
+        bool noun;
+    };
+    // Reads the text's UTF-8 form piece by piece; calls `piece` with each
+    // piece's span and the morphemes that start in it.
+    template <typename PieceFn>
+    void analyse(const QByteArray &utf8, PieceFn piece) const;
+    std::vector<Span> runSpans(const QByteArray &utf8) const;
     bool isBlank(char32_t c) const;
 
     QString m_dictDir;

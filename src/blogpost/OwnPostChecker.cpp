@@ -2,6 +2,7 @@
 
 #include "blogpost/BlogpostTexts.h"
 #include "blogpost/NounAnalyser.h"
+#include "blogpost/SubstringCounter.h"
 #include "text/TextRules.h"
 
 #include <QPlainTextEdit>
@@ -30,32 +31,55 @@ QString lengthLine(const QString &fromText)
 
 QList<QPair<QString, int>> forbiddenWordHits(const QString &fromText, const QStringList &words)
 {
-    QList<QPair<QString, int>> hits;
+    QStringList distinct;
     QSet<QString> tested;
     for (const QString &word : words) {
-        if (tested.contains(word))
-            continue;
-        tested.insert(word);
-        const int n = text::countOccurrences(fromText, word);
-        if (n > 0)
-            hits.append({word, n});
+        if (!tested.contains(word)) {
+            tested.insert(word);
+            distinct << word;
+        }
+    }
+    const std::vector<int> counts = SubstringCounter(distinct).count(fromText);
+    QList<QPair<QString, int>> hits;
+    for (int i = 0; i < distinct.size(); ++i) {
+        if (counts[size_t(i)] > 0)
+            hits.append({distinct[i], counts[size_t(i)]});
     }
     return hits;
 }
 
-QList<QPair<QString, int>> repeatedNounCounts(const QString &cleanedText, const QStringList &nouns)
+namespace {
+
+// The distinct nouns of two or more code points, in order of first occurrence.
+QStringList keptNouns(const QStringList &nouns)
 {
-    QList<QPair<QString, int>> counts;
+    QStringList kept;
     QSet<QString> seen;
     for (const QString &noun : nouns) {
         if (text::codePointLength(noun) < 2 || seen.contains(noun))
             continue;
         seen.insert(noun);
-        counts.append({noun, text::countOccurrences(cleanedText, noun)});
+        kept << noun;
     }
-    std::stable_sort(counts.begin(), counts.end(),
+    return kept;
+}
+
+QList<QPair<QString, int>> sortedByCount(const QStringList &kept, const std::vector<int> &counts)
+{
+    QList<QPair<QString, int>> pairs;
+    for (int i = 0; i < kept.size(); ++i)
+        pairs.append({kept[i], counts[size_t(i)]});
+    std::stable_sort(pairs.begin(), pairs.end(),
                      [](const auto &a, const auto &b) { return a.second > b.second; });
-    return counts;
+    return pairs;
+}
+
+} // namespace
+
+QList<QPair<QString, int>> repeatedNounCounts(const QString &cleanedText, const QStringList &nouns)
+{
+    const QStringList kept = keptNouns(nouns);
+    return sortedByCount(kept, SubstringCounter(kept).count(cleanedText));
 }
 
 OwnPostReport checkOwnPost(const QString &fromText, std::int64_t limitword, const NounAnalyser &analyser,
@@ -73,22 +97,38 @@ OwnPostReport checkOwnPost(const QString &fromText, std::int64_t limitword, cons
 
     const QString cleaned = cleanOwnPost(fromText);
     out.report << texts::repeatedBanner;
+    // One walk over the cleaned text counts the kept nouns and finds which
+    // nouns of the last search it contains.
+    QStringList kept;
+    bool analysed = true;
     try {
-        for (const auto &pair : repeatedNounCounts(cleaned, analyser.nouns(cleaned))) {
-            if (pair.second > limitword)
-                out.report << pair.first + texts::repeatedMiddle + QString::number(pair.second) +
-                                  texts::countUnit;
-        }
+        kept = keptNouns(analyser.nouns(cleaned));
     } catch (const NounAnalysisError &) {
         // The other parts of the report do not need the analyser and stand.
+        analysed = false;
+    }
+    QStringList needles = kept;
+    if (totalCounter) {
+        for (const auto &pair : *totalCounter)
+            needles << pair.first;
+    }
+    const std::vector<int> counts = SubstringCounter(needles).count(cleaned);
+
+    if (!analysed)
         out.report << texts::ownPostNotAnalysed;
+    for (const auto &pair : sortedByCount(kept, counts)) {
+        if (pair.second > limitword)
+            out.report << pair.first + texts::repeatedMiddle + QString::number(pair.second) + texts::countUnit;
     }
 
     if (!totalCounter) {
         out.notUsed << texts::searchFirst;
     } else {
-        for (const auto &pair : *totalCounter) {
-            if (!cleaned.contains(pair.first))
+        for (int i = 0; i < totalCounter->size(); ++i) {
+            const auto &pair = totalCounter->at(i);
+            // Every text contains the empty text.
+            const bool contained = pair.first.isEmpty() || counts[size_t(kept.size() + i)] > 0;
+            if (!contained)
                 out.notUsed << pair.first + QStringLiteral(" (") + QString::number(pair.second) +
                                    QLatin1Char(')');
         }

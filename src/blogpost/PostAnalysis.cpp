@@ -12,9 +12,6 @@
 #include <QDate>
 #include <QRegularExpression>
 #include <QStringList>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTextEdit>
 
 #include <algorithm>
 #include <optional>
@@ -274,17 +271,10 @@ QString blogOpenDayRule(const html::HtmlDocument &history)
     return texts::unknown;
 }
 
-void appendPlainLine(QTextEdit *view, const QString &line)
+PostAnalysis analysePost(const QString &typed, const NounAnalyser &analyser, const net::Settings &settings)
 {
-    QTextCursor cursor(view->document());
-    cursor.movePosition(QTextCursor::End);
-    if (!view->document()->isEmpty())
-        cursor.insertBlock();
-    cursor.insertText(line);
-}
-
-PostAnalysis analysePost(const QString &url, const NounAnalyser &analyser, const net::Settings &settings)
-{
+    // What stood around a pasted address (blanks, tabs, a line end) is no part of it.
+    const QString url = text::trimWhiteSpace(typed);
     PostAnalysis out;
     out.alert = postAddressAlert(url, settings);
     if (!out.alert.isEmpty())

@@ -9,8 +9,6 @@
 
 #include <optional>
 
-class QTextEdit;
-
 namespace html {
 class HtmlDocument;
 }
@@ -75,15 +73,12 @@ struct PostAnalysis
     std::optional<PostLabels> labels; // only a complete analysis sets the labels
 };
 
-// Analyses one post and its blog. Never throws for a dead server or a broken
-// page: a failed request or a post without a blog id ends it with one line of
-// the progress board and leaves the labels alone. A body text the analyser
-// cannot read adds a line of its own and leaves the noun view empty; the rest
-// of the analysis goes on.
-PostAnalysis analysePost(const QString &url, const NounAnalyser &analyser, const net::Settings &settings);
-
-// Appends text as plain text in a paragraph of its own (a line feed starts a
-// further one), the way append() adds a paragraph, but never read as markup.
-void appendPlainLine(QTextEdit *view, const QString &line);
+// Analyses one post and its blog, the address as typed: white space at its
+// ends is dropped before it is checked. Never throws for a dead server or a
+// broken page: a failed request or a post without a blog id ends it with one
+// line of the progress board and leaves the labels alone. A body text the
+// analyser cannot read adds a line of its own and leaves the noun view empty;
+// the rest of the analysis goes on.
+PostAnalysis analysePost(const QString &typed, const NounAnalyser &analyser, const net::Settings &settings);
 
 } // namespace blogpost

@@ -36,6 +36,25 @@ public:
             m_context.log(line);
     }
 
+    // Logs a line that tells the user the pass gave no (or not all of its) site keywords, and
+    // keeps it for the caller.
+    void logSkipped(const QString &line)
+    {
+        log(line);
+        m_skipLines << line;
+    }
+
+    // The pass could not run or ended early; after a stop request that is no failure.
+    void fail(const char *what)
+    {
+        if (stopped())
+            return;
+        std::fprintf(stderr, "browser pass: %s\n", what);
+        logSkipped(texts::browserPassFailed);
+    }
+
+    const QStringList &skipLines() const { return m_skipLines; }
+
     // Waits the given time while the worker's own events are processed; a stop request ends it.
     void pause(int ms) const
     {
@@ -66,23 +85,19 @@ public:
 
     void run(const QStringList &targets, QStringList &resultlist)
     {
-        if (!m_context.platform) {
-            log(texts::chromeMissing1);
-            log(texts::chromeMissing2);
+        const std::optional<QString> browser =
+            m_context.platform ? m_context.platform->chromeExecutable(m_context.settings) : std::nullopt;
+        if (!browser) {
+            logSkipped(texts::chromeMissing1);
+            logSkipped(texts::chromeMissing2);
             return;
         }
         platform::PlatformServices &os = *m_context.platform;
-        const std::optional<QString> browser = os.chromeExecutable(m_context.settings);
-        if (!browser) {
-            log(texts::chromeMissing1);
-            log(texts::chromeMissing2);
-            return;
-        }
         if (stopped())
             return;
         const std::optional<QString> version = os.chromeVersion(*browser);
         if (!version) {
-            std::fprintf(stderr, "browser pass: the browser's version cannot be read\n");
+            fail("the browser's version cannot be read");
             return;
         }
         const QString driverPath =
@@ -94,11 +109,15 @@ public:
             const platform::DriverInstallResult installed =
                 os.installDriver(m_context.settings, m_context.workDir);
             if (!installed.ok()) {
-                std::fprintf(stderr, "browser pass: driver not installed: %s\n", qPrintable(installed.error));
+                fail(qPrintable(QStringLiteral("driver not installed: ") + installed.error));
                 return;
             }
-            if (stopped() || !start(driverPath, *browser))
+            if (stopped())
                 return;
+            if (!start(driverPath, *browser)) {
+                fail("the installed driver does not start either");
+                return;
+            }
         }
         m_driver->setAbortFlag(m_context.stop);
         if (m_context.started)
@@ -108,8 +127,7 @@ public:
             browse(targets, resultlist);
         } catch (const Stopped &) {
         } catch (const std::exception &error) {
-            if (!stopped())
-                std::fprintf(stderr, "browser pass: ended early: %s\n", error.what());
+            fail(qPrintable(QStringLiteral("ended early: ") + QString::fromUtf8(error.what())));
         }
         shutDown();
     }
@@ -158,21 +176,23 @@ private:
     }
 
     const BrowserPassContext &m_context;
+    QStringList m_skipLines;
     std::unique_ptr<net::ChromeDriverProcess> m_process;
     std::unique_ptr<net::WebDriver> m_driver;
 };
 
 } // namespace
 
-void runBrowserPass(const BrowserPassContext &context, const QStringList &targets, QStringList &resultlist)
+QStringList runBrowserPass(const BrowserPassContext &context, const QStringList &targets, QStringList &resultlist)
 {
+    Pass pass(context);
     try {
-        Pass pass(context);
         pass.run(targets, resultlist);
     } catch (const Stopped &) {
     } catch (const std::exception &error) {
-        std::fprintf(stderr, "browser pass: %s\n", error.what());
+        pass.fail(error.what());
     }
+    return pass.skipLines();
 }
 
 } // namespace collection

@@ -41,7 +41,9 @@ struct BrowserPassContext
 // "ak" element inside "aside2" appended to resultlist (untrimmed, empty texts too) and logged.
 // Without a browser it logs the two missing-browser lines. A driver that does not start is
 // installed once and started again. Every failure, and a stop request, ends the pass: the browser
-// and its driver are quit, and the site keywords collected so far stay. Never throws.
-void runBrowserPass(const BrowserPassContext &context, const QStringList &targets, QStringList &resultlist);
+// and its driver are quit, and the site keywords collected so far stay; a failure (not a stop)
+// is logged as one line saying the pass was skipped. Returns the lines it logged that say the
+// pass was skipped or did not finish: none when it ran to its end or was stopped. Never throws.
+QStringList runBrowserPass(const BrowserPassContext &context, const QStringList &targets, QStringList &resultlist);
 
 } // namespace collection

@@ -89,5 +89,8 @@ inline const QString chromeMissing1 = QStringLiteral("크롬이 설치되어 있
 inline const QString chromeMissing2 = QStringLiteral("키워드 강화수집을 위해 크롬을 설치해주세요.");
 inline const QString siteStart1 = QStringLiteral("키워드 확장수집을 시작합니다.");
 inline const QString siteStart2 = QStringLiteral("시간이 다소 소요될 수 있습니다.");
+// The pass could not start, or ended early for another reason than a stop request.
+inline const QString browserPassFailed =
+    QStringLiteral("강화수집을 진행하지 못해 생략합니다. 지금까지 수집한 키워드로 계속합니다.");
 
 } // namespace collection::texts

@@ -122,8 +122,12 @@ void autoKeywords::collect()
     }
     if (m_stop.load())
         return;
-    if (failed > 0)
-        emit appendText(texts::autocompleteFailed(int(keywordlist2.size()), failed));
+    // What the run could not do; told again once the volumes run has cleared the log.
+    QStringList failures;
+    if (failed > 0) {
+        failures << texts::autocompleteFailed(int(keywordlist2.size()), failed);
+        emit appendText(failures.last());
+    }
     resultlist += keywordlist;
 
     BrowserPassContext browser;
@@ -134,21 +138,30 @@ void autoKeywords::collect()
     browser.log = [this](const QString &line) { emit appendText(line); };
     browser.timings = m_env.browserTimings;
     browser.started = m_env.browserStarted;
-    runBrowserPass(browser, keywordlist, resultlist);
+    failures += runBrowserPass(browser, keywordlist, resultlist);
     if (m_stop.load())
         return;
+    if (!failures.isEmpty())
+        emit failureLines(failures);
 
     emit appendText(texts::finishing);
     const QStringList NEWresultlist = removeDuplicates(resultlist);
 
     emit appendText(texts::saving);
     const xlsx::Sheet sheet = resultSheet(NEWresultlist);
+    // A stop that comes while the workbook is written calls the save off before the workbook
+    // reaches its path.
+    xlsx::SaveControl control;
+    control.stop = &m_stop;
+    control.beforeCommit = m_env.beforeResultCommit;
     for (;;) {
         if (m_stop.load())
             return;
         QString why;
-        if (xlsx::XlsxWriter::save(sheet, savefilepath, &why))
+        if (xlsx::XlsxWriter::save(sheet, savefilepath, &why, control))
             break;
+        if (m_stop.load())
+            return;
         std::fprintf(stderr, "result workbook not saved: %s\n", qPrintable(why));
         if (m_env.alert)
             m_env.alert(savefilepath + texts::saveAlertSuffix);

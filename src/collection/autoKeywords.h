@@ -32,6 +32,8 @@ struct CollectionEnvironment
     BrowserPassTimings browserTimings;
     // Observer of the browser pass (tests): the driver's process id and the browser's profile.
     std::function<void(qint64 driverPid, const QString &profileDir)> browserStarted;
+    // Observer of the save (tests): called when the result workbook is ready to replace its path.
+    std::function<void()> beforeResultCommit;
 };
 
 } // namespace collection
@@ -68,6 +70,9 @@ signals:
     void naverhit();
     void loadkwd();
     void nowWorking(const QString &type, bool onoff);
+    // After the browser pass, when the run could not do all it should: the log lines that said so
+    // (failed autocomplete requests, a browser pass skipped or cut short), for the hand-over.
+    void failureLines(const QStringList &lines);
 
 protected:
     void run() override;

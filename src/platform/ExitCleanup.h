@@ -39,8 +39,11 @@ private:
 
 // Kills every registered process group with SIGKILL, waits until its processes are gone (about two
 // seconds at most), then removes every registered folder with all it holds (symbolic links inside
-// are removed, never followed). Each entry is cleaned once. From the first call on, an entry
-// registered later is cleaned as soon as it is registered: the process is ending. Async-signal-safe.
+// are removed, never followed). Each entry is cleaned once, by the call that claims it; a call that
+// finds entries being cleaned by another thread (a second signal, an exit racing a signal) waits
+// for that cleanup to finish (20 seconds at most) before it returns. SIGTERM, SIGINT and SIGHUP are
+// blocked in the calling thread meanwhile. From the first call on, an entry registered later is
+// cleaned as soon as it is registered: the process is ending. Async-signal-safe.
 void runExitCleanup() noexcept;
 
 } // namespace platform

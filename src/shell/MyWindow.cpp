@@ -1,6 +1,6 @@
 #include "shell/MyWindow.h"
 
-#include "blogpost/PostAnalysis.h"
+#include "layout/TextViews.h"
 #include "platform/PlatformServices.h"
 #include "shell/Comma.h"
 #include "shell/ShellTexts.h"
@@ -138,7 +138,7 @@ void MyWindow::showLabelsAsPlainText()
 void MyWindow::startMessage(const QString &message)
 {
     keyword_textBrowser->clear();
-    blogpost::appendPlainLine(keyword_textBrowser, message);
+    layout::appendPlainLine(keyword_textBrowser, message);
     keyword_textBrowser->append(shell::texts::busyNotice);
     keyword_textBrowser->repaint();
 }
@@ -146,7 +146,7 @@ void MyWindow::startMessage(const QString &message)
 // Worker lines carry keywords, suggestions and error texts from outside: never read as markup.
 void MyWindow::append_textBrowser(const QString &message)
 {
-    blogpost::appendPlainLine(keyword_textBrowser, message);
+    layout::appendPlainLine(keyword_textBrowser, message);
     keyword_textBrowser->repaint();
 }
 
@@ -161,8 +161,8 @@ void MyWindow::openfile()
     try {
         writeTextFile(QString::fromLatin1(kLastExcelPath), filename);
     } catch (const std::exception &error) {
-        blogpost::appendPlainLine(keyword_textBrowser,
-                                  shell::texts::keywordFileNotRemembered + QString::fromUtf8(error.what()));
+        layout::appendPlainLine(keyword_textBrowser,
+                                shell::texts::keywordFileNotRemembered + QString::fromUtf8(error.what()));
     }
 }
 

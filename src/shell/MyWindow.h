@@ -120,11 +120,21 @@ private:
     void connectSignals();
     void openLink(const QString &link);
 
+private slots:
+    // At the end of a volumes run (its busy flag cleared): the lines of what the collection before
+    // it could not do, which the run's restart of the log had taken out of sight.
+    void writeVolumesClosingLines(const QString &type, bool onoff);
+
+private:
     net::Settings m_settings;
     platform::PlatformServices &m_platform;
     // Receives the reports of the running collection; deleted at a forced stop, so that nothing
     // the stopped worker still sends is acted upon.
     QPointer<QObject> m_collectionReports;
+    // What the running or last collection could not do (its failure lines), and the same lines
+    // waiting for the end of the volumes run it handed over to.
+    QStringList m_collectionFailures;
+    QStringList m_volumesClosingLines;
     // True from a start of the keyword analysis until its end slot: refuses a second start even
     // before the first animation frame replaces the idle button text.
     bool m_analysisRunning = false;

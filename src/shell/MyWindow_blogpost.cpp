@@ -9,6 +9,7 @@
 #include "blogpost/PostText.h"
 #include "blogpost/TopBlogSearch.h"
 #include "competition/BlogTabSearch.h"
+#include "layout/TextViews.h"
 #include "net/Links.h"
 #include "platform/PlatformServices.h"
 #include "shell/Alert.h"
@@ -118,9 +119,9 @@ void MyWindow::NpostAnalysis()
     }
     // Nothing is repainted before the slot returns, so the order of these updates is not seen.
     for (const QString &line : analysis.progress)
-        blogpost::appendPlainLine(textBrowser_2, line);
+        layout::appendPlainLine(textBrowser_2, line);
     for (const QString &line : analysis.nounLines)
-        blogpost::appendPlainLine(usedNounatPost_textBrowser, line);
+        layout::appendPlainLine(usedNounatPost_textBrowser, line);
     if (const auto &v = analysis.labels) {
         blogURLeLabel->setText(v->blogurl);
         postTitleLabel->setText(v->posttitle);

@@ -2,11 +2,11 @@
 
 #include "shell/MyWindow.h"
 
-#include "blogpost/PostAnalysis.h"
 #include "collection/CollectionTexts.h"
 #include "collection/KeywordFile.h"
 #include "collection/VolumesWorkerHooks.h"
 #include "collection/autoKeywords.h"
+#include "layout/TextViews.h"
 #include "shell/Alert.h"
 #include "shell/ErrorHook.h"
 #include "text/TextRules.h"
@@ -19,6 +19,7 @@
 #include <QStatusBar>
 
 #include <cstdio>
+#include <utility>
 
 namespace texts = collection::texts;
 
@@ -51,7 +52,7 @@ void MyWindow::loadkwdTablewidget()
     if (load.fillTable)
         collection::fillKeywordTable(keywordList_tableWidget, load.rows);
     if (!load.message.isEmpty())
-        blogpost::appendPlainLine(keyword_textBrowser, load.message); // may name the file
+        layout::appendPlainLine(keyword_textBrowser, load.message); // may name the file
 }
 
 void MyWindow::autoKeywords()
@@ -110,6 +111,7 @@ void MyWindow::autoKeywords()
 
     keyword_textBrowser->clear();
     statusBar()->showMessage(texts::runningNotice, 3000);
+    m_collectionFailures.clear();
 
     collection::CollectionEnvironment environment;
     environment.settings = m_settings;
@@ -136,6 +138,8 @@ void MyWindow::autoKeywords()
             [this, savefilepath] { filepath->setText(savefilepath); });
     connect(worker, &::autoKeywords::naverhit, reports, [this] { naverHits(); });
     connect(worker, &::autoKeywords::loadkwd, reports, [this] { loadkwdTablewidget(); });
+    connect(worker, &::autoKeywords::failureLines, reports,
+            [this](const QStringList &lines) { m_collectionFailures = lines; });
     // Once the run is over (its reports delivered first, they were queued earlier) both go.
     connect(worker, &QThread::finished, reports, &QObject::deleteLater);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
@@ -144,6 +148,9 @@ void MyWindow::autoKeywords()
 
 void MyWindow::naverHits()
 {
+    // Lines of the collection that handed over, written again at the end of the volumes run,
+    // which clears the log; a hand-over that ends at its checks leaves them standing.
+    const QStringList collectionFailures = std::exchange(m_collectionFailures, {});
     const QString path = filepath->text();
     if (!path.endsWith(QLatin1String("xlsx"))) {
         keyword_textBrowser->append(texts::handOverNotWorkbook1);
@@ -175,8 +182,18 @@ void MyWindow::naverHits()
     connect(worker, SIGNAL(buttonAable()), this, SLOT(ablebutton()));
     connect(worker, SIGNAL(startMessage(QString)), this, SLOT(startMessage(QString)));
     connect(worker, SIGNAL(appendText(QString)), this, SLOT(append_textBrowser(QString)));
+    m_volumesClosingLines = collectionFailures;
+    connect(worker, SIGNAL(nowWorking(QString, bool)), this, SLOT(writeVolumesClosingLines(QString, bool)));
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     worker->start();
+}
+
+void MyWindow::writeVolumesClosingLines(const QString &type, bool onoff)
+{
+    if (type != QLatin1String("naverhits") || onoff)
+        return;
+    for (const QString &line : std::exchange(m_volumesClosingLines, {}))
+        layout::appendPlainLine(keyword_textBrowser, line);
 }
 
 void MyWindow::stopAutoKeywords()

@@ -1,9 +1,9 @@
 // The key file: choice, key check and the restore at construction.
 #include "shell/MyWindow.h"
 
-#include "blogpost/PostAnalysis.h"
 #include "keyfile/KeyCheck.h"
 #include "keyfile/KeyTexts.h"
+#include "layout/TextViews.h"
 
 void MyWindow::restoreKEYfile()
 {
@@ -30,7 +30,7 @@ QString MyWindow::checkKEYfile()
         client_secret = outcome.credentials->client_secret;
     }
     for (const QString &line : outcome.logLines)
-        blogpost::appendPlainLine(keyword_textBrowser, line);
+        layout::appendPlainLine(keyword_textBrowser, line);
     if (outcome.label)
         inputKEYTXTLabel->setText(*outcome.label);
     // A key that passed stays accepted for this run even when its path cannot be remembered.

@@ -1,6 +1,7 @@
 #include "xlsx/XlsxWriter.h"
 
 #include "platform/ExitCleanup.h"
+#include "platform/InPlaceRewrite.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -11,17 +12,10 @@
 
 #include <xlsxwriter.h>
 
-#include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <map>
 #include <tuple>
 #include <utility>
-
-#ifdef __linux__
-#include <fcntl.h>
-#include <unistd.h>
-#endif
 
 namespace xlsx {
 
@@ -200,38 +194,6 @@ lxw_error fill(lxw_workbook *workbook, lxw_worksheet *ws, const Sheet &sheet)
     return LXW_NO_ERROR;
 }
 
-// Rewrites the existing file at path with bytes, in place. The whole content is ready in memory
-// before the file is touched, and the space it needs is reserved first, so a full disk fails before
-// a byte of the old workbook is overwritten; then the bytes are written from the start, the file is
-// cut to their length and flushed to disk. Only an I/O error in the middle of the write itself can
-// still leave a damaged file, which is why this is the fallback and not the rule.
-bool writeInPlace(const QString &path, const QByteArray &bytes, QString *why)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
-        *why = file.errorString();
-        return false;
-    }
-#ifdef __linux__
-    if (::fallocate(file.handle(), 0, 0, off_t(bytes.size())) != 0 && errno != EOPNOTSUPP &&
-        errno != ENOSYS && errno != EINVAL) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-#endif
-    if (!file.seek(0) || file.write(bytes) != bytes.size() || !file.resize(bytes.size())) {
-        *why = file.errorString();
-        return false;
-    }
-#ifdef __linux__
-    if (::fsync(file.handle()) != 0) {
-        *why = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-#endif
-    return true;
-}
-
 } // namespace
 
 bool XlsxWriter::canHoldText(const QString &text)
@@ -266,7 +228,7 @@ double XlsxWriter::libraryWidth(double width)
     return width * 7 / 12;
 }
 
-bool XlsxWriter::save(const Sheet &sheet, const QString &path, QString *error)
+bool XlsxWriter::save(const Sheet &sheet, const QString &path, QString *error, const SaveControl &control)
 {
     auto failed = [error](const QString &why) {
         if (error)
@@ -314,24 +276,36 @@ bool XlsxWriter::save(const Sheet &sheet, const QString &path, QString *error)
     if (bytes.isEmpty())
         return failed(QStringLiteral("the built workbook is empty"));
 
+    // The last moment the save can still be called off: nothing has reached the target yet.
+    auto calledOff = [&control] {
+        if (control.beforeCommit)
+            control.beforeCommit();
+        return control.stop && control.stop->load();
+    };
+
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly)) {
         const QString why = out.errorString();
         // No temporary file can be made beside the target (a folder the user may not write to,
         // holding a workbook they may): an existing file is rewritten in place instead.
         if (QFileInfo(path).isFile()) {
+            if (calledOff())
+                return failed(QString::fromLatin1(kCalledOff));
             QString inPlaceWhy;
-            if (writeInPlace(path, bytes, &inPlaceWhy))
+            if (platform::rewriteInPlace(path, bytes, &inPlaceWhy))
                 return true;
             return failed(QStringLiteral("cannot write %1: %2; in place: %3").arg(path, why, inPlaceWhy));
         }
         return failed(QStringLiteral("cannot write %1: %2").arg(path, why));
     }
-    if (out.write(bytes) != bytes.size()) {
-        const QString why = out.errorString();
+    const bool written = out.write(bytes) == bytes.size();
+    const QString why = out.errorString();
+    if (!written || calledOff()) {
+        // Removes the temporary file; the target stays as it was.
         out.cancelWriting();
         out.commit();
-        return failed(QStringLiteral("cannot write %1: %2").arg(path, why));
+        return failed(written ? QString::fromLatin1(kCalledOff)
+                              : QStringLiteral("cannot write %1: %2").arg(path, why));
     }
     if (!out.commit())
         return failed(QStringLiteral("cannot write %1: %2").arg(path, out.errorString()));

@@ -4,12 +4,28 @@
 
 #include <QString>
 
+#include <atomic>
+#include <functional>
+
 namespace xlsx {
+
+// Lets the caller of a save call it off until the workbook replaces the target.
+struct SaveControl
+{
+    // Once true, the save stops before the target is touched and fails with kCalledOff.
+    const std::atomic<bool> *stop = nullptr;
+    // Called when the new workbook is ready and nothing has reached the target yet, just before
+    // the stop flag is read for the last time (tests hold the save there).
+    std::function<void()> beforeCommit;
+};
 
 // Writes a Sheet as a new workbook that holds that one sheet.
 class XlsxWriter
 {
 public:
+    // The error of a save that SaveControl::stop called off.
+    static constexpr const char *kCalledOff = "the save was called off";
+
     // Longest text a cell holds, in UTF-16 units.
     static constexpr int kMaxTextLength = 32767;
 
@@ -29,7 +45,8 @@ public:
     // temporary file is left behind. Each call builds a new workbook, so retrying after a failure
     // is safe. When no temporary file can be made beside an existing target (a folder that cannot
     // be written, holding a file that can), the target is rewritten in place instead, from the
-    // finished workbook in memory and with its space reserved first.
+    // finished workbook in memory, the old bytes kept until the new ones are certain to fit
+    // (platform::rewriteInPlace). `control` can call the save off before the target is touched.
     //
     // What is written: text, number and boolean cells; date cells as their day count in a date
     // format that shows what their text shows ("yyyy-mm-dd", "yyyy-mm-dd hh:mm:ss", "hh:mm:ss");
@@ -37,7 +54,8 @@ public:
     // with an alignment as styled blanks); the column widths exactly as given, runs as ranges; the sheet's
     // name when it is a valid sheet name. A text that canHoldText() refuses leaves its cell empty (alignment
     // kept). Nothing else of the sheet exists in the model, so nothing else is written.
-    static bool save(const Sheet &sheet, const QString &path, QString *error = nullptr);
+    static bool save(const Sheet &sheet, const QString &path, QString *error = nullptr,
+                     const SaveControl &control = {});
 };
 
 } // namespace xlsx

@@ -666,21 +666,30 @@ void TestBlogpostWindow::analysisComplete_data()
 {
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<QString>("typed");
+    const QString address = QStringLiteral("https://blog.naver.com/tessa/223");
     // A NUL inside a script before every page: read as anything but the whole body, the post
     // page loses its canonical link and the other pages their values.
     const QByteArray nulScript = QByteArray("<script>var s = '") + '\0' + "';</script>";
-    QTest::newRow("declared UTF-8") << QByteArray() << QByteArray();
-    QTest::newRow("no charset, NUL in a script") << QByteArray("text/html") << nulScript;
-    QTest::newRow("unknown charset, NUL in a script") << QByteArray("text/html; charset=x-none") << nulScript;
-    QTest::newRow("no Content-Type, NUL in a script") << QByteArray("-") << nulScript;
+    QTest::newRow("declared UTF-8") << QByteArray() << QByteArray() << address;
+    QTest::newRow("no charset, NUL in a script") << QByteArray("text/html") << nulScript << address;
+    QTest::newRow("unknown charset, NUL in a script")
+        << QByteArray("text/html; charset=x-none") << nulScript << address;
+    QTest::newRow("no Content-Type, NUL in a script") << QByteArray("-") << nulScript << address;
+    // Pasted with what stood around it: the blanks are no part of the address.
+    QTest::newRow("blanks around the address")
+        << QByteArray() << QByteArray() << QStringLiteral("  \t") + address + QStringLiteral(" \u3000");
+    QTest::newRow("blanks around an address without scheme")
+        << QByteArray() << QByteArray() << QStringLiteral(" blog.naver.com/tessa/223  ");
 }
 
 void TestBlogpostWindow::analysisComplete()
 {
     QFETCH(QByteArray, contentType);
     QFETCH(QByteArray, prefix);
+    QFETCH(QString, typed);
     routeCompleteBlog("/tessa/223", contentType, prefix);
-    m_window->postSearch_lineedit->setText(QStringLiteral("https://blog.naver.com/tessa/223"));
+    m_window->postSearch_lineedit->setText(typed);
     QTest::mouseClick(m_window->postSearchBTN, Qt::LeftButton);
 
     QVERIFY(m_alerts.isEmpty());
@@ -755,6 +764,8 @@ void TestBlogpostWindow::analysisRefusesAddress_data()
                               << "블로그 주소가 올바르지 않습니다";
     QTest::newRow("shortened link") << "tessa/223"
                                     << "블로그 주소가 올바르지 않습니다";
+    QTest::newRow("blanks only") << " \t "
+                                 << "블로그 주소를 입력해주세요";
 }
 
 void TestBlogpostWindow::analysisRefusesAddress()

@@ -35,6 +35,73 @@ const QString kBlogPost = QStringLiteral(
     "작성하겠습니다.\n"
     "#제주도 #여행 #캠핑 #맛집 #카페 Jeju trip 2024\n");
 
+// Forty lines of an ordinary post: cooking, a trip, a product review and
+// everyday notes, lines and sentences of every length.
+const QString kFortyLines = QStringLiteral(
+    "안녕하세요 여러분 오늘은 집에서 만든 김치찌개 레시피를 소개해 드릴게요.\n"
+    "재료는 묵은지 반 포기, 돼지고기 목살 300g, 두부 한 모, 대파와 양파입니다.\n"
+    "먼저 냄비에 기름을 두르고 고기를 볶아 주세요.\n"
+    "고기가 익으면 김치를 넣고 함께 볶다가 물을 부어 끓입니다.\n"
+    "국물이 끓어오르면 두부와 대파를 넣고 10분 정도 더 끓이면 완성!\n"
+    "간은 새우젓으로 맞추면 훨씬 깔끔해요.\n"
+    "\n"
+    "지난 주말에는 남편과 강릉 여행을 다녀왔어요.\n"
+    "바다가 보이는 카페에서 커피를 마시고 해변을 따라 산책했습니다.\n"
+    "저녁에는 중앙시장에 들러 닭강정과 오징어순대를 샀어요.\n"
+    "숙소는 역에서 가까운 호텔이었는데 방이 넓고 깨끗했어요.\n"
+    "다음 날 아침 일찍 일출을 보러 나갔는데 구름 때문에 조금 아쉬웠어요.\n"
+    "그래도 파도 소리를 들으며 걷는 시간이 참 좋았습니다.\n"
+    "\n"
+    "이번에 새로 산 무선 청소기 사용 후기도 남겨 봅니다.\n"
+    "배터리는 완충하면 약 40분 정도 사용할 수 있어요.\n"
+    "흡입력이 좋아서 카펫에 붙은 머리카락도 잘 빨아들여요.\n"
+    "무게가 가벼워서 손목에 부담이 적은 편입니다.\n"
+    "다만 먼지통이 작아서 자주 비워야 하는 점은 아쉬워요.\n"
+    "충전 거치대는 벽에 고정하는 방식이라 설치가 조금 번거로웠어요.\n"
+    "전체적으로는 가격 대비 만족스러운 제품이라고 생각해요.\n"
+    "\n"
+    "요즘 아침마다 공원에서 달리기를 하고 있어요.\n"
+    "처음에는 3km도 힘들었는데 이제는 5km를 쉬지 않고 달려요.\n"
+    "운동을 시작하고 나서 잠도 잘 오고 기분도 좋아졌어요.\n"
+    "주말에는 동네 친구들과 함께 등산을 가기도 합니다.\n"
+    "산 정상에서 먹는 김밥은 언제 먹어도 꿀맛이에요.\n"
+    "\n"
+    "아이가 유치원에서 그린 그림을 가져왔어요.\n"
+    "가족 얼굴을 하나하나 그렸는데 아빠 얼굴이 제일 크게 그려져 있었어요.\n"
+    "그림 아래에는 삐뚤빼뚤한 글씨로 사랑해요라고 적혀 있었답니다.\n"
+    "냉장고에 붙여 두고 볼 때마다 웃음이 나요.\n"
+    "\n"
+    "마지막으로 이번 달 읽은 책 이야기를 짧게 할게요.\n"
+    "소설 한 권과 에세이 두 권을 읽었는데 에세이가 특히 좋았어요.\n"
+    "작가가 시골에서 텃밭을 가꾸며 겪은 일들을 담담하게 적은 책이에요.\n"
+    "읽는 내내 마음이 편안해지는 느낌이었습니다.\n"
+    "다음 달에는 여행 에세이를 읽어 볼 생각이에요.\n"
+    "오늘도 긴 글 읽어 주셔서 감사합니다.\n"
+    "궁금한 점은 댓글로 남겨 주세요~\n");
+
+// Every line and every sentence after the first starts with 오늘 or 요즘, which
+// MeCab reads as an adverb inside a text and may read as a noun at the start of
+// one: whichever line or sentence end a piece ends at, the word after it tells.
+QString todayAndLately()
+{
+    const QStringList sentences = {
+        QStringLiteral("무릎이 아파서 병원에 다녀왔어요."), QStringLiteral("하루 종일 비가 와서 집에 있었어요."),
+        QStringLiteral("관절에 좋은 운동을 찾고 있어요!"), QStringLiteral("새로 생긴 빵집에 가 봤어요."),
+        QStringLiteral("친구와 영화를 보고 왔어요?"),      QStringLiteral("날씨가 추워서 따뜻한 차를 마셔요."),
+    };
+    QString text;
+    for (int i = 0; i < 60; ++i) {
+        text += (i % 2 ? QStringLiteral("요즘 ") : QStringLiteral("오늘 ")) + sentences[i % sentences.size()];
+        text += (i % 3 == 2) ? QStringLiteral("\n") : QStringLiteral(" ");
+    }
+    return text;
+}
+
+QString fetchedDict()
+{
+    return QStringLiteral(TESSARO_FETCHED_DIC);
+}
+
 } // namespace
 
 class TestNounAnalyser : public QObject
@@ -62,11 +129,12 @@ private slots:
     void piecesEndAtBlanks();
     void piecedNounsMatchWholeText_data();
     void piecedNounsMatchWholeText();
-    void longRunIsCutOutsideWords_data();
-    void longRunIsCutOutsideWords();
+    void groupedRunsAreCut_data();
+    void groupedRunsAreCut();
+    void textWithoutBlanksKeepsItsWords();
     void hugeTextsAreAnalysed_data();
     void hugeTextsAreAnalysed();
-    void mecabFailureIsAnAnalysisError();
+    void refusedTextIsCutAtLineEnds();
 
     void resolveDictDir_data();
     void resolveDictDir();
@@ -364,7 +432,7 @@ void TestNounAnalyser::piecesKeepTheText_data()
 }
 
 // The pieces put together give the text again; none is longer than the bound,
-// none holds a longer stretch without blanks, and none begins inside a character.
+// and none begins inside a character.
 void TestNounAnalyser::piecesKeepTheText()
 {
     QFETCH(QString, text);
@@ -377,8 +445,6 @@ void TestNounAnalyser::piecesKeepTheText()
         QVERIFY2(!bytes.isEmpty(), "empty piece");
         QVERIFY2(bytes.size() <= bounds.pieceBytes, bytes.constData());
         QVERIFY2(!piece.contains(QChar(0xFFFD)), "cut inside a character");
-        for (const QString &stretch : piece.split(QRegularExpression(QStringLiteral("\\s"))))
-            QVERIFY2(stretch.toUtf8().size() <= bounds.runBytes, qPrintable(stretch));
     }
 }
 
@@ -413,70 +479,92 @@ void TestNounAnalyser::piecesEndAtBlanks()
 
 void TestNounAnalyser::piecedNounsMatchWholeText_data()
 {
+    QTest::addColumn<QString>("dict");
+    QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pieceBytes");
+    const QString built = QStringLiteral(TESSARO_DEFAULT_DIC);
     for (const int bytes : {48, 100, 256, 1024})
-        QTest::addRow("pieces of %d bytes", bytes) << bytes;
+        QTest::addRow("blog post, built dictionary, pieces of %d bytes", bytes) << built << kBlogPost << bytes;
+    for (const int bytes : {120, 300, 700, 2000})
+        QTest::addRow("forty lines, pieces of %d bytes", bytes) << fetchedDict() << kFortyLines << bytes;
+    for (const int bytes : {100, 160, 400, 1500})
+        QTest::addRow("오늘 and 요즘 after every cut, pieces of %d bytes", bytes)
+            << fetchedDict() << todayAndLately() << bytes;
+    // Pieces shorter than a sentence end at blanks inside sentences.
+    QTest::newRow("forty lines, pieces of 40 bytes") << fetchedDict() << kFortyLines << 40;
 }
 
-// Ordinary text gives the same nouns in small pieces as in one. (The fixture
-// dictionary has no connection costs, so only the built one can tell.)
+// A text cut into pieces, as when MeCab refuses it whole, gives the nouns of one
+// call on the whole text: each piece is read with the sentences around it.
 void TestNounAnalyser::piecedNounsMatchWholeText()
 {
-    QFETCH(int, pieceBytes);
-    const NounAnalyser whole(QStringLiteral(TESSARO_DEFAULT_DIC), PieceBounds{1 << 30, 1 << 30});
-    const NounAnalyser pieced(QStringLiteral(TESSARO_DEFAULT_DIC), PieceBounds{pieceBytes, 512});
-    QVERIFY(pieced.pieces(kBlogPost).size() > 1);
-    QCOMPARE(whole.pieces(kBlogPost).size(), 1);
-    const QStringList expected = whole.nouns(kBlogPost);
-    QVERIFY(expected.size() > 40);
-    QCOMPARE(pieced.nouns(kBlogPost), expected);
-}
-
-void TestNounAnalyser::longRunIsCutOutsideWords_data()
-{
-    QTest::addColumn<QString>("dict");
-    QTest::addColumn<QString>("word");
-    QTest::addColumn<int>("times");
-    QTest::addColumn<QStringList>("nouns"); // of one word
-    // Words written without blanks: a cut anywhere but between two of them splits one.
-    QTest::newRow("compound nouns, fixture") << QStringLiteral(TESSARO_FIXTURE_DIC)
-                                             << QStringLiteral("캠핑의자") << 150 << QStringList{"캠핑의자"};
-    QTest::newRow("tag list, built dictionary")
-        << QStringLiteral(TESSARO_DEFAULT_DIC) << QStringLiteral("#캠핑#텐트#제주도") << 60
-        << QStringList{"캠핑", "텐트", "제주도"};
-    QTest::newRow("the longest entry of the built dictionary")
-        << QStringLiteral(TESSARO_DEFAULT_DIC)
-        << QStringLiteral(
-               "김수한무거북이와두루미삼천갑자동방삭치치카포사리사리센타워리워리세브리캉무드셀라구름위"
-               "허리케인에담벼락서생원에고양이고양이는바둑이바둑이는돌돌이")
-        << 20
-        << QStringList{
-               "김수한무거북이와두루미삼천갑자동방삭치치카포사리사리센타워리워리세브리캉무드셀라구름위"
-               "허리케인에담벼락서생원에고양이고양이는바둑이바둑이는돌돌이"};
-}
-
-void TestNounAnalyser::longRunIsCutOutsideWords()
-{
     QFETCH(QString, dict);
-    QFETCH(QString, word);
-    QFETCH(int, times);
-    QFETCH(QStringList, nouns);
-    const QString run = word.repeated(times);
-    const NounAnalyser pieced(dict, PieceBounds{1 << 30, 512});
-    QVERIFY(pieced.pieces(run).size() > 2);
-    QStringList expected;
-    for (int i = 0; i < times; ++i)
-        expected << nouns;
-    QCOMPARE(NounAnalyser(dict, PieceBounds{1 << 30, 1 << 30}).nouns(run), expected);
-    QCOMPARE(pieced.nouns(run), expected);
+    QFETCH(QString, text);
+    QFETCH(int, pieceBytes);
+    QVERIFY2(QFileInfo::exists(dict + QStringLiteral("/sys.dic")), qPrintable(dict));
+    const NounAnalyser whole(dict);
+    const NounAnalyser pieced(dict, PieceBounds{pieceBytes, 512});
+    QCOMPARE(whole.pieces(text).size(), 1);
+    QVERIFY(pieced.pieces(text).size() > 1);
+    const QStringList expected = whole.nouns(text);
+    QVERIFY(expected.size() > 40);
+    QCOMPARE(pieced.nouns(text), expected);
+}
+
+void TestNounAnalyser::groupedRunsAreCut_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("cut");
+    // MeCab groups letters, digits, symbols and Hangul syllables that start no
+    // dictionary word into one unknown word, scanning to the end of the run from
+    // every position: such runs are cut. Syllables that start words, and Chinese
+    // characters, which MeCab reads one by one, are not.
+    QTest::newRow("letters") << QString(5000, QLatin1Char('a')) << true;
+    QTest::newRow("digits") << QString(5000, QLatin1Char('1')) << true;
+    QTest::newRow("emoji") << QString::fromUcs4(U"\U0001F600").repeated(2000) << true;
+    QTest::newRow("syllable that starts no word") << QStringLiteral("똵").repeated(2000) << true;
+    QTest::newRow("syllable that is a word") << QStringLiteral("가").repeated(2000) << false;
+    QTest::newRow("Korean without blanks")
+        << QStringLiteral("약40분정도사용할수있어요.").repeated(200) << false;
+    QTest::newRow("tags without blanks") << QStringLiteral("#캠핑#텐트#제주도").repeated(200) << false;
+    QTest::newRow("Chinese characters") << QStringLiteral("漢").repeated(2000) << false;
+}
+
+void TestNounAnalyser::groupedRunsAreCut()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, cut);
+    const QString dir = fetchedDict();
+    QVERIFY2(QFileInfo::exists(dir + QStringLiteral("/sys.dic")), qPrintable(dir));
+    const NounAnalyser analyser(dir);
+    const QStringList pieces = analyser.pieces(text);
+    QCOMPARE(pieces.join(QString()), text);
+    QCOMPARE(pieces.size() > 1, cut);
+}
+
+// Korean written without a blank or a line break is read whole, so no word is
+// split where a piece would have ended.
+void TestNounAnalyser::textWithoutBlanksKeepsItsWords()
+{
+    const QString dir = fetchedDict();
+    QVERIFY2(QFileInfo::exists(dir + QStringLiteral("/sys.dic")), qPrintable(dir));
+    const NounAnalyser analyser(dir);
+    const int times = 3000; // 120 KB
+    const QString text = QStringLiteral("약40분정도사용할수있어요.").repeated(times);
+    QCOMPARE(analyser.pieces(text).size(), 1);
+    const QStringList nouns = analyser.nouns(text);
+    QCOMPARE(nouns.count(QStringLiteral("분")), times);
+    QCOMPARE(nouns.count(QStringLiteral("정도")), times);
+    QCOMPARE(nouns.count(QStringLiteral("사용")), times);
+    QVERIFY(!nouns.contains(QStringLiteral("분정")));
 }
 
 void TestNounAnalyser::hugeTextsAreAnalysed_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("nounCount");
-    // Before it was analysed in pieces, MeCab refused the first as "too long sentence." and took
-    // tens of seconds over the others.
+    // MeCab refuses the first in one piece as "too long sentence."; the letters and
+    // digits, read whole, would take it minutes.
     QTest::newRow("300,000 times a syllable and a blank") << QStringLiteral("힣 ").repeated(300000) << 0;
     QTest::newRow("200,000 letters") << QString(200000, QLatin1Char('a')) << 0;
     QTest::newRow("50,000 digits") << QString(50000, QLatin1Char('1')) << 0;
@@ -494,16 +582,21 @@ void TestNounAnalyser::hugeTextsAreAnalysed()
         QCOMPARE(nouns.count(QStringLiteral("캠핑")), nounCount);
 }
 
-// What MeCab refuses comes out as NounAnalysisError, with MeCab's reason.
-void TestNounAnalyser::mecabFailureIsAnAnalysisError()
+// A text that MeCab refuses in one piece is cut only where lines end, as long
+// as its lines are short enough; every piece still gives its nouns.
+void TestNounAnalyser::refusedTextIsCutAtLineEnds()
 {
-    const NounAnalyser onePiece(QStringLiteral(TESSARO_DEFAULT_DIC), PieceBounds{1 << 30, 1 << 30});
-    try {
-        onePiece.nouns(QStringLiteral("힣 ").repeated(300000));
-        QFAIL("MeCab analysed a text it refuses in one piece");
-    } catch (const blogpost::NounAnalysisError &e) {
-        QVERIFY2(QString::fromUtf8(e.what()).contains(QStringLiteral("too long")), e.what());
-    }
+    const QString dir = fetchedDict();
+    QVERIFY2(QFileInfo::exists(dir + QStringLiteral("/sys.dic")), qPrintable(dir));
+    const NounAnalyser analyser(dir);
+    const QString line = QStringLiteral("똵 ").repeated(999) + QStringLiteral("캠핑\n");
+    const QString text = line.repeated(300);
+    const QStringList pieces = analyser.pieces(text);
+    QVERIFY(pieces.size() > 1);
+    QCOMPARE(pieces.join(QString()), text);
+    for (int i = 1; i < pieces.size(); ++i)
+        QVERIFY2(pieces[i].startsWith(QLatin1Char('\n')), qPrintable(pieces[i].left(20)));
+    QCOMPARE(analyser.nouns(text).count(QStringLiteral("캠핑")), 300);
 }
 
 QTEST_GUILESS_MAIN(TestNounAnalyser)

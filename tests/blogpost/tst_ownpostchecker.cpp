@@ -26,6 +26,8 @@ private slots:
     void forbiddenHits();
     void forbiddenHitsWithBuiltInList_data();
     void forbiddenHitsWithBuiltInList();
+    void everydaySentencesHitNothing_data();
+    void everydaySentencesHitNothing();
     void repeatedNouns_data();
     void repeatedNouns();
     void limit_data();
@@ -123,6 +125,44 @@ void TestOwnPostChecker::forbiddenHitsWithBuiltInList()
     QCOMPARE(found.size(), hits.size());
 }
 
+void TestOwnPostChecker::everydaySentencesHitNothing_data()
+{
+    QTest::addColumn<QString>("sentence");
+    // Ordinary blog sentences holding, inside everyday words or their inflected
+    // forms, texts that the public profanity list has and the built-in list leaves out.
+    const char *sentences[] = {
+        "가방을 다 뒤졌는데 지갑이 없었어요",
+        "비싼 제품에 뒤질 게 없어요",
+        "서랍을 뒤져야 찾을 수 있어요",
+        "옷장을 다 뒤져요",
+        "성능이 뒤진다는 평도 있어요",
+        "한파가 몰아닥친 날",
+        "멸치는 대가리와 내장을 떼고 볶아요",
+        "속싸개와 겉싸개를 샀어요",
+        "허허벌판에 나무 한 그루",
+        "아빠의 십팔번은 트로트예요",
+        "군대에서 행정병으로 일했어요",
+        "나쓰메 소세키의 소설을 읽었어요",
+        "모든 생명은 존귀하다",
+        "모종나무를 심었어요",
+        "최근 5개년 기출문제를 풀었어요",
+        "생명존중 캠페인에 참여했어요",
+        "가족까지 함께 갔어요",
+        "왼쪽발목이 시큰거려요",
+        "분리수거를 하고 보니 온통 쓰레기네요",
+        "이건 재활용이 안 되는 쓰레기다",
+        "질기디질긴 고기였어요",
+    };
+    for (const char *sentence : sentences)
+        QTest::newRow(sentence) << QString::fromUtf8(sentence);
+}
+
+void TestOwnPostChecker::everydaySentencesHitNothing()
+{
+    QFETCH(QString, sentence);
+    QCOMPARE(blogpost::forbiddenWordHits(sentence, blogpost::forbiddenWords), Hits{});
+}
+
 void TestOwnPostChecker::repeatedNouns_data()
 {
     QTest::addColumn<QString>("cleaned");
@@ -196,6 +236,9 @@ void TestOwnPostChecker::missingNouns_data()
     QTest::newRow("order of the totals, contained ones left out")
         << std::optional<TotalCounter>(TotalCounter{{"사과", 12}, {"맛집", 7}, {"의자", 3}, {"친구", 3}})
         << QStringList{"사과 (12)", "친구 (3)"};
+    QTest::newRow("the empty text is contained in every post")
+        << std::optional<TotalCounter>(TotalCounter{{"", 5}, {"강남", 4}, {"없는말", 1}})
+        << QStringList{"없는말 (1)"};
 }
 
 void TestOwnPostChecker::missingNouns()

@@ -4,7 +4,6 @@
 #include "PortalFake.h"
 
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QtTest>
 
 #include <optional>
@@ -31,7 +30,6 @@ private slots:
     void openDay_data();
     void openDay();
     void manyNestedTables();
-    void plainLines();
 };
 
 void TestPostAnalysis::addressAlert_data()
@@ -258,15 +256,6 @@ void TestPostAnalysis::manyNestedTables()
     const QString page = R"(<div id="post-area"><!-- 최초생성 -->)" + chain.repeated(chains) +
                          "<table><tr><td>2010.3.5.</td></tr></table></div>";
     QCOMPARE(blogpost::blogOpenDayRule(html::HtmlDocument(page)), QStringLiteral("2010.3.5."));
-}
-
-void TestPostAnalysis::plainLines()
-{
-    QTextEdit view;
-    blogpost::appendPlainLine(&view, QStringLiteral("<b>x</b> &amp;"));
-    blogpost::appendPlainLine(&view, QStringLiteral("a \nb"));
-    QCOMPARE(view.toPlainText(), QStringLiteral("<b>x</b> &amp;\na \nb"));
-    QCOMPARE(view.document()->blockCount(), 3);
 }
 
 QTEST_MAIN(TestPostAnalysis)

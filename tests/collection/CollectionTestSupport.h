@@ -208,6 +208,9 @@ public:
         connect(
             worker, &autoKeywords::loadkwd, this, [this] { add("loadkwd"); }, d);
         connect(
+            worker, &autoKeywords::failureLines, this,
+            [this](const QStringList &lines) { add("failureLines:" + lines.join('|')); }, d);
+        connect(
             worker, &autoKeywords::nowWorking, this,
             [this](const QString &t, bool on) { add("nowWorking:" + t + (on ? ",true" : ",false")); }, d);
     }

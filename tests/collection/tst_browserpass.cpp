@@ -57,6 +57,7 @@ public:
     std::unique_ptr<platform::PlatformServices> real = platform::createSystemPlatformServices();
     std::atomic<int> installs{0};
     std::atomic<int> lookups{0};
+    bool installFails = false;
 
     std::optional<QStringList> visibleTopLevelWindowTitles() override
     {
@@ -82,6 +83,8 @@ public:
     platform::DriverInstallResult installDriver(const net::Settings &s, const QString &w) override
     {
         ++installs;
+        if (installFails)
+            return {QString(), QStringLiteral("no driver for this browser")};
         return real->installDriver(s, w);
     }
 };
@@ -104,6 +107,7 @@ private slots:
     void twoTargetsWithTheFixedWaits();
     void driverAlreadyInPlace();
     void brokenDriverReplacedOnce();
+    void driverNotInstalled();
     void failureKeepsEarlierKeywords();
     void siteUnreachable();
     void browserAbsent();
@@ -114,6 +118,7 @@ private:
     {
         QStringList result;
         QStringList log;
+        QStringList skipped; // what the pass returned
         qint64 driverPid = 0;
         QString profile;
     };
@@ -182,7 +187,7 @@ tst_BrowserPass::Outcome tst_BrowserPass::run(const QStringList &targets,
         o.driverPid = pid;
         o.profile = profile;
     };
-    collection::runBrowserPass(c, targets, o.result);
+    o.skipped = collection::runBrowserPass(c, targets, o.result);
     return o;
 }
 
@@ -206,6 +211,7 @@ void tst_BrowserPass::twoTargetsWithTheFixedWaits()
     QCOMPARE(o.log,
              (QStringList{texts::siteStart1, texts::siteStart2} + siteKeywordsOf(QStringLiteral("맛집"))));
     QVERIFY(!o.result.join("|").contains("prefilled"));
+    QVERIFY(o.skipped.isEmpty());
     verifyNothingLeft(o);
 }
 
@@ -227,7 +233,24 @@ void tst_BrowserPass::brokenDriverReplacedOnce()
     const Outcome o = run({QStringLiteral("카페")}, m_fast);
     QCOMPARE(m_platform->installs.load(), 1);
     QCOMPARE(o.result, siteKeywordsOf(QStringLiteral("카페")));
+    QVERIFY(o.skipped.isEmpty());
     verifyNothingLeft(o);
+}
+
+// A driver that does not start and cannot be replaced: the log says the pass was skipped.
+void tst_BrowserPass::driverNotInstalled()
+{
+    const QString location = driverLocation();
+    QVERIFY(QDir().mkpath(QFileInfo(location).absolutePath()));
+    ctest::writeFile(location, "#!/bin/sh\nexit 1\n");
+    QFile(location).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_platform->installFails = true;
+    const Outcome o = run({QStringLiteral("카페")}, m_fast);
+    QCOMPARE(m_platform->installs.load(), 1);
+    QVERIFY(o.result.isEmpty());
+    QCOMPARE(o.log, QStringList{texts::browserPassFailed});
+    QCOMPARE(o.skipped, QStringList{texts::browserPassFailed});
+    QVERIFY(ctest::processesWith(m_work->path().toUtf8()).isEmpty());
 }
 
 void tst_BrowserPass::failureKeepsEarlierKeywords()
@@ -235,6 +258,8 @@ void tst_BrowserPass::failureKeepsEarlierKeywords()
     QVERIFY(m_platform->real->installDriver(m_settings, m_work->path()).ok());
     const Outcome o = run({QStringLiteral("맛집"), QStringLiteral("제거"), QStringLiteral("카페")}, m_fast);
     QCOMPARE(o.result, siteKeywordsOf(QStringLiteral("맛집")));
+    QCOMPARE(o.log.last(), texts::browserPassFailed);
+    QCOMPARE(o.skipped, QStringList{texts::browserPassFailed});
     verifyNothingLeft(o);
 }
 
@@ -244,7 +269,8 @@ void tst_BrowserPass::siteUnreachable()
     m_settings.keywordSiteUrl = QStringLiteral("http://127.0.0.1:1/");
     const Outcome o = run({QStringLiteral("맛집")}, m_fast);
     QVERIFY(o.result.isEmpty());
-    QCOMPARE(o.log, (QStringList{texts::siteStart1, texts::siteStart2}));
+    QCOMPARE(o.log, (QStringList{texts::siteStart1, texts::siteStart2, texts::browserPassFailed}));
+    QCOMPARE(o.skipped, QStringList{texts::browserPassFailed});
     verifyNothingLeft(o);
 }
 
@@ -253,6 +279,7 @@ void tst_BrowserPass::browserAbsent()
     m_settings.chromeCandidates = QStringList{m_work->filePath("no-such-browser")};
     const Outcome o = run({QStringLiteral("맛집")}, m_fast);
     QCOMPARE(o.log, (QStringList{texts::chromeMissing1, texts::chromeMissing2}));
+    QCOMPARE(o.skipped, o.log);
     QVERIFY(o.result.isEmpty());
     QCOMPARE(m_platform->installs.load(), 0);
     QCOMPARE(o.driverPid, qint64(0));
@@ -260,22 +287,27 @@ void tst_BrowserPass::browserAbsent()
 }
 
 // A stop request while the pass waits on the page ends it within moments, browser and driver gone.
+// The wait after the click is two minutes here, so a pass that ignored the stop would run far past
+// the bound below; the bound leaves a busy machine ample room to shut the browser down.
 void tst_BrowserPass::stopEndsThePassAtOnce()
 {
     QVERIFY(m_platform->real->installDriver(m_settings, m_work->path()).ok());
+    collection::BrowserPassTimings longWaits = m_fast;
+    longWaits.afterClickMs = 120000;
     std::atomic<bool> stop{false};
     Outcome o;
-    std::thread pass([&] { o = run({QStringLiteral("맛집"), QStringLiteral("카페")}, {}, &stop); });
-    // The first target's entries arrive after about 6 s; stop in the middle of the waits.
+    std::thread pass([&] { o = run({QStringLiteral("맛집"), QStringLiteral("카페")}, longWaits, &stop); });
+    // The browser is up within a few seconds; a stop that comes earlier ends the start instead.
     std::this_thread::sleep_for(std::chrono::milliseconds(4000));
     QElapsedTimer timer;
     timer.start();
     stop = true;
     pass.join();
-    // Left alone the pass would go on for at least 8 s more (the second target's waits);
-    // the bound only tells a honoured stop from an ignored one, with room for a busy machine.
-    QVERIFY2(timer.elapsed() < 7500, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(o.result.isEmpty());
+    // A stop is the user's choice, no failure.
+    QVERIFY(o.skipped.isEmpty());
+    QVERIFY(!o.log.contains(texts::browserPassFailed));
     verifyNothingLeft(o);
 }
 

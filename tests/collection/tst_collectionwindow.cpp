@@ -475,6 +475,7 @@ void tst_CollectionWindow::fullRunHandsOver()
 {
     ctest::writeFile(m_work->filePath("kw.txt"), QStringLiteral("맛집\n").toUtf8());
     m_fake->setSuggestions(QStringLiteral("맛집") + QChar(0x3141), {QStringLiteral("맛집 메뉴")});
+    m_fake->setBroken(QStringLiteral("맛집") + QChar(0x3131));
     auto w = makeWindow();
     w->filepath->setText(m_work->filePath("kw.txt"));
     w->loadkwdTablewidget();
@@ -497,6 +498,17 @@ void tst_CollectionWindow::fullRunHandsOver()
     QVERIFY(!w->naverHitsPushButton->isEnabled()); // the volumes run disabled it
     QCOMPARE(logLines(*w).first(), QStringLiteral("조회수 수집을 시작합니다."));
     QCOMPARE(w->filename, QString());
+
+    // The volumes run restarted the log; once it ends, what the collection could not do is
+    // written again below its last line.
+    const QStringList failures{QStringLiteral("자동완성 요청 14건 중 1건이 실패했습니다"), texts::chromeMissing1,
+                               texts::chromeMissing2};
+    QVERIFY(!logLines(*w).contains(failures.first()));
+    m_volumes.first()->stopHits = true;
+    QVERIFY(waitFor([&] { return logLines(*w).endsWith(failures.last()); }, 10000));
+    QCOMPARE(logLines(*w).mid(logLines(*w).size() - 4), QStringList{"volumes stopped"} + failures);
+    QVERIFY(!w->now_naverHits);
+    m_volumes.clear(); // deleted on finished
 }
 
 void tst_CollectionWindow::handOverChecks_data()
@@ -562,7 +574,8 @@ void tst_CollectionWindow::stopDuringSlowCollection()
     ctest::writeFile(m_work->filePath("kw.txt"), "a\nb\n");
     for (ushort c = 0x3131; c <= 0x314E; ++c)
         m_fake->setSuggestions("a" + QString(QChar(c)), {"a-suggestion-" + QString::number(c)});
-    m_fake->setDelay(1500);
+    // Each reply takes 20 s: a worker that waited for the one in flight would miss the bound below.
+    m_fake->setDelay(20000);
     auto w = makeWindow();
     w->filepath->setText(m_work->filePath("kw.txt"));
     w->loadkwdTablewidget();
@@ -585,8 +598,8 @@ void tst_CollectionWindow::stopDuringSlowCollection()
     const QStringList logAtStop = logLines(*w);
 
     // The request in flight is aborted: the worker ends well before its reply would come.
-    QVERIFY(waitFor([&] { return thread.isNull() || thread->isFinished(); }, 5000));
-    QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(waitFor([&] { return thread.isNull() || thread->isFinished(); }, 15000));
+    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
     QTest::qWait(300);
     QVERIFY(m_fake->server().requestCount() < 28);
     QVERIFY(!QFileInfo::exists(m_work->filePath("out.xlsx")));

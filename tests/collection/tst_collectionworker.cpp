@@ -90,6 +90,8 @@ private slots:
     void saveRetriedAfterAlert();
     void lockedFolderSavesWithoutAlert();
     void stopDuringSaveRetryEndsWithoutSaving();
+    void stopDuringTheSaveWritesNothing_data();
+    void stopDuringTheSaveWritesNothing();
 
 private:
     QString book(const QString &name) const { return m_books.filePath(name); }
@@ -102,6 +104,7 @@ private:
     FakePlatform m_platform; // no browser
     QStringList m_alerts;
     std::function<void()> m_onAlert;
+    std::function<void()> m_beforeCommit;
 };
 
 void tst_CollectionWorker::initTestCase()
@@ -121,6 +124,7 @@ void tst_CollectionWorker::init()
     m_fake = std::make_unique<ctest::FakeAutocomplete>();
     m_alerts.clear();
     m_onAlert = nullptr;
+    m_beforeCommit = nullptr;
 }
 
 void tst_CollectionWorker::cleanup()
@@ -140,6 +144,7 @@ std::unique_ptr<autoKeywords> tst_CollectionWorker::makeWorker(const QString &ke
         if (m_onAlert)
             m_onAlert();
     };
+    env.beforeResultCommit = m_beforeCommit;
     return std::make_unique<autoKeywords>(keywordFile, saveFile, env);
 }
 
@@ -212,6 +217,7 @@ void tst_CollectionWorker::fullRunFromTextFile()
         QStringLiteral("appendText:카페 후기"),
         "appendText:" + texts::chromeMissing1,
         "appendText:" + texts::chromeMissing2,
+        "failureLines:" + texts::chromeMissing1 + '|' + texts::chromeMissing2,
         "appendText:" + texts::finishing,
         "appendText:" + texts::saving,
         "appendText:" + texts::runDone,
@@ -429,6 +435,9 @@ void tst_CollectionWorker::failedRequestsAreCountedInTheLog()
     QCOMPARE(
         recorder.others().mid(recorder.others().size() - 5),
         (QStringList{"buttonAable", "setfilepath", "loadkwd", "naverhit", "nowWorking:autokeywords,false"}));
+    // The hand-over is told what failed, to show it again after the volumes run.
+    QVERIFY(recorder.others().contains(
+        "failureLines:" + QStringList{line, texts::chromeMissing1, texts::chromeMissing2}.join('|')));
     QVERIFY(QFileInfo(m_work->filePath("r.xlsx")).isFile());
 }
 
@@ -504,6 +513,65 @@ void tst_CollectionWorker::stopDuringSaveRetryEndsWithoutSaving()
     const QStringList log = runWorker(*worker, recorder);
     QCOMPARE(m_alerts.size(), 1);
     QVERIFY(!QFileInfo::exists(out));
+    QCOMPARE(log.last(), "appendText:" + texts::saving);
+}
+
+void tst_CollectionWorker::stopDuringTheSaveWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("earlier"); // what is at the path before the run; empty: nothing
+    QTest::addColumn<bool>("lockedFolder");  // the folder takes no new file: the save goes in place
+    QTest::newRow("new file") << QByteArray() << false;
+    QTest::newRow("replacing a file") << QByteArray("an older result") << false;
+    QTest::newRow("rewriting in place") << QByteArray("an older result") << true;
+}
+
+// The stop comes while the workbook is being saved: the save holds (the hook) until the stop is
+// pressed, then nothing reaches the path, no alert is raised and no further signal is emitted.
+void tst_CollectionWorker::stopDuringTheSaveWritesNothing()
+{
+    QFETCH(QByteArray, earlier);
+    QFETCH(bool, lockedFolder);
+    const QString kw = m_work->filePath("kw.txt");
+    ctest::writeFile(kw, "t\n");
+    QVERIFY(QDir().mkpath(m_work->filePath("out")));
+    const QString out = m_work->filePath("out/r.xlsx");
+    if (!earlier.isEmpty())
+        ctest::writeFile(out, earlier);
+    std::unique_ptr<LockedFolder> lock;
+    if (lockedFolder) {
+        lock = std::make_unique<LockedFolder>(m_work->filePath("out"));
+        if (!lock->locked())
+            QSKIP("this file system cannot refuse new files to this user");
+    }
+
+    QSemaphore saving;
+    std::unique_ptr<autoKeywords> worker;
+    m_beforeCommit = [&] {
+        saving.release();
+        QDeadlineTimer deadline(60000);
+        while (!worker->stopRequested() && !deadline.hasExpired())
+            QThread::msleep(5);
+    };
+    worker = makeWorker(kw, out);
+    ctest::SignalRecorder recorder(worker.get());
+    worker->start();
+    const auto endWorker = qScopeGuard([&] { // also when a check fails
+        worker->requestStop();
+        worker->wait(60000);
+    });
+    QVERIFY(saving.tryAcquire(1, 60000));
+    worker->requestStop();
+    QVERIFY(worker->wait(60000));
+    const QStringList log = recorder.log();
+    lock.reset();
+
+    if (earlier.isEmpty())
+        QVERIFY(!QFileInfo::exists(out));
+    else
+        QCOMPARE(ctest::readFile(out), earlier);
+    QCOMPARE(QDir(m_work->filePath("out")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             earlier.isEmpty() ? QStringList() : QStringList{"r.xlsx"});
+    QCOMPARE(m_alerts, QStringList());
     QCOMPARE(log.last(), "appendText:" + texts::saving);
 }
 

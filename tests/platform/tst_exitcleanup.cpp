@@ -1,6 +1,8 @@
 // The registry of process groups and folders that the program's exit paths end and remove.
 #include "platform/ExitCleanup.h"
 
+#include "support/FileBytes.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -17,6 +19,7 @@
 extern char **environ;
 
 using platform::ExitCleanupEntry;
+using testsupport::writeFile;
 
 namespace {
 
@@ -55,13 +58,6 @@ int groupSize(pid_t pgid)
     return n;
 }
 
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 // A folder tree like a browser profile: nested folders, hidden and long names, an empty folder,
 // and a link to a folder outside (which must survive, with its content).
 void makeTree(const QString &root, const QString &outside)
@@ -87,6 +83,7 @@ private slots:
     void cleanupEndsGroupsAndRemovesFolders();
     void signalRunsTheCleanupAndStillEndsTheProcess_data();
     void signalRunsTheCleanupAndStillEndsTheProcess();
+    void secondSignalWaitsForTheCleanupInProgress();
     // Last: from the first cleanup on, the registry cleans what is registered later at once.
     void registeredAfterTheCleanupIsCleanedAtOnce();
 };
@@ -168,6 +165,36 @@ void TestExitCleanup::signalRunsTheCleanupAndStillEndsTheProcess()
     const pid_t pgid = pid_t(file.readAll().toInt());
     QVERIFY(pgid > 0);
     const auto endLeftovers = qScopeGuard([pgid] { ::kill(-pgid, SIGKILL); }); // when a check fails
+    QTRY_VERIFY_WITH_TIMEOUT(!groupAlive(pgid), 10000);
+}
+
+// A second signal, back to back with the first, lands on another thread while the first one's cleanup
+// still runs: the process must not end before that cleanup is done.
+void TestExitCleanup::secondSignalWaitsForTheCleanupInProgress()
+{
+    QTemporaryDir dir;
+    const QString profile = dir.filePath("profile");
+    makeTree(profile, dir.path());
+    for (int i = 0; i < 4000; ++i) // long enough to remove that the second signal comes meanwhile
+        writeFile(profile + QStringLiteral("/Default/Cache/c%1").arg(i), "x");
+    const QString pgidFile = dir.filePath("pgid");
+
+    QProcess probe;
+    probe.start(QStringLiteral(EXITCLEANUP_PROBE), {"0", profile, pgidFile, "wait"});
+    QVERIFY(probe.waitForStarted(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pgidFile), 30000);
+    QFile file(pgidFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const pid_t pgid = pid_t(file.readAll().toInt());
+    QVERIFY(pgid > 0);
+    const auto endLeftovers = qScopeGuard([pgid] { ::kill(-pgid, SIGKILL); }); // when a check fails
+
+    const pid_t pid = pid_t(probe.processId());
+    QCOMPARE(::kill(pid, SIGTERM), 0);
+    QCOMPARE(::kill(pid, SIGHUP), 0);
+    QVERIFY(probe.waitForFinished(30000));
+    QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
+    QVERIFY(!QFileInfo::exists(profile));
     QTRY_VERIFY_WITH_TIMEOUT(!groupAlive(pgid), 10000);
 }
 

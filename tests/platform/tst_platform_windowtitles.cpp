@@ -13,6 +13,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "support/XActivation.h"
+
 namespace {
 
 // Points DISPLAY somewhere for the lifetime of the object.
@@ -98,6 +100,16 @@ public:
     void unmap(Window window) { XUnmapWindow(m_display, window); }
     void sync() { XSync(m_display, False); }
 
+    // Takes the window manager's place: requests on the root window's children come here.
+    void actAsWindowManager()
+    {
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureRedirectMask | SubstructureNotifyMask);
+        sync();
+    }
+
+    QList<xtest::ActivationRequest> activationRequests() { return xtest::activationRequests(m_display); }
+    Window focus() { return xtest::inputFocus(m_display); }
+
 private:
     Display *m_display;
 };
@@ -128,6 +140,10 @@ private slots:
     void connectionLostDuringLookup();
     void protocolErrorDuringLookup();
     void windowsVanishDuringLookup();
+    void windowToActivate_data();
+    void windowToActivate();
+    void activationGoesThroughTheWindowManager();
+    void nothingToActivate();
 };
 
 void TestWindowTitles::initTestCase()
@@ -352,6 +368,77 @@ void TestWindowTitles::windowsVanishDuringLookup()
                     QSet<QString>(titles->begin(), titles->end()) == QSet<QString>{QStringLiteral("churn")});
     }
     QCOMPARE(failures, 0);
+}
+
+void TestWindowTitles::windowToActivate_data()
+{
+    // Titles bottom of the stack first; the index chosen for "Tessa Blog".
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("chosen"); // -1: none
+    QTest::newRow("exact title") << QStringList{"Editor", "Tessa Blog", "Terminal"} << 1;
+    QTest::newRow("inside a longer title") << QStringList{"Editor", "about Tessa Blog - Browser"} << 1;
+    QTest::newRow("other letter case") << QStringList{"TESSA BLOG"} << 0;
+    QTest::newRow("exact title before a longer one above it")
+        << QStringList{"Tessa Blog", "about Tessa Blog - Browser"} << 0;
+    QTest::newRow("topmost of two alike") << QStringList{"Tessa Blog", "Editor", "Tessa Blog"} << 2;
+    QTest::newRow("none") << QStringList{"Editor", "Tessa"} << -1;
+    QTest::newRow("no windows") << QStringList() << -1;
+}
+
+void TestWindowTitles::windowToActivate()
+{
+    QFETCH(QStringList, titles);
+    QFETCH(int, chosen);
+    std::vector<platform::x11::TopLevelWindow> windows;
+    for (const QString &title : titles)
+        windows.push_back({0, false, title});
+    const std::optional<std::size_t> index = platform::x11::windowToActivate(windows, QStringLiteral("Tessa Blog"));
+    QCOMPARE(index ? int(*index) : -1, chosen);
+}
+
+// Under a window manager the client window inside its frame is named in the request to the
+// manager; the focus is the manager's to give.
+void TestWindowTitles::activationGoesThroughTheWindowManager()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    Client manager(server.display());
+    QVERIFY(manager.isOpen());
+    const Window frame = manager.create();
+    const Window framed = manager.create(frame);
+    manager.setNetWmName(framed, QStringLiteral("Tessa Blog"));
+    manager.setWmState(framed, NormalState);
+    manager.map(framed);
+    manager.map(frame);
+    const Window other = manager.create();
+    manager.setNetWmName(other, QStringLiteral("Editor"));
+    manager.map(other);
+    manager.actAsWindowManager();
+    const Window focusBefore = manager.focus();
+
+    DisplayVariable display(server.display().toLocal8Bit());
+    QVERIFY(platform::x11::activateWindowWithTitle(QStringLiteral("tessa blog")));
+    QCOMPARE(manager.activationRequests(), (QList<xtest::ActivationRequest>{{framed, 2L}}));
+    QCOMPARE(manager.focus(), focusBefore);
+}
+
+void TestWindowTitles::nothingToActivate()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    Client client(server.display());
+    const Window window = client.create();
+    client.setNetWmName(window, QStringLiteral("Editor"));
+    client.map(window);
+    client.actAsWindowManager();
+
+    {
+        DisplayVariable display(server.display().toLocal8Bit());
+        QVERIFY(!platform::x11::activateWindowWithTitle(QStringLiteral("Tessa Blog")));
+    }
+    QVERIFY(client.activationRequests().isEmpty());
+    DisplayVariable noDisplay(QByteArray(), false);
+    QVERIFY(!platform::x11::activateWindowWithTitle(QStringLiteral("Tessa Blog")));
 }
 
 QTEST_GUILESS_MAIN(TestWindowTitles)

@@ -5,11 +5,13 @@
 #include "shell/ShellTexts.h"
 #include "support/FakeHttpServer.h"
 #include "support/FakePlatform.h"
+#include "support/FileBytes.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSemaphore>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -27,18 +29,8 @@ QString fixtureDict()
     return QStringLiteral(TESSARO_BINARY_DIR "/tests/mecab-fixture-dic");
 }
 
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testsupport::readFile;
+using testsupport::writeFile;
 
 // Acts on the next modal file dialog as soon as it is shown.
 void onFileDialog(std::function<void(QFileDialog *)> action)
@@ -107,6 +99,7 @@ private slots:
     void startMessageRestartsTheLog();
     void logShowsOutsideTextAsItIs_data();
     void logShowsOutsideTextAsItIs();
+    void logFollowsTheRun();
     void ablebuttonShowsWaitNotice();
     void workerReportsArriveQueuedInOrder();
 
@@ -406,6 +399,36 @@ void TestMyWindow::logShowsOutsideTextAsItIs()
     QCOMPARE(window->keyword_textBrowser->toPlainText(),
              line + '\n' + shell::texts::busyNotice + '\n' + line);
     QVERIFY(!window->keyword_textBrowser->toHtml().contains(QStringLiteral("<img")));
+}
+
+void TestMyWindow::logFollowsTheRun()
+{
+    auto window = makeWindow();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QScrollBar *bar = window->keyword_textBrowser->verticalScrollBar();
+
+    // A collection's lines: the newest stays in sight.
+    window->startMessage(QStringLiteral("키워드 수집을 시작합니다."));
+    for (int i = 0; i < 300; ++i)
+        window->append_textBrowser(QStringLiteral("맛집ㄱ 추천 %1").arg(i));
+    QVERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), bar->maximum());
+    window->keyword_textBrowser->append(QStringLiteral("수집중지 - 중지가 완료되었습니다"));
+    QCOMPARE(bar->value(), bar->maximum());
+
+    // The user scrolls back to read: new lines do not pull the view down.
+    bar->setValue(bar->maximum() / 2);
+    const int reading = bar->value();
+    for (int i = 0; i < 50; ++i)
+        window->append_textBrowser(QStringLiteral("카페ㄴ %1").arg(i));
+    QCOMPARE(bar->value(), reading);
+
+    // A new run starts at the top and follows again.
+    window->startMessage(QStringLiteral("조회수 수집을 시작합니다."));
+    for (int i = 0; i < 300; ++i)
+        window->append_textBrowser(QStringLiteral("키워드 %1").arg(i));
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 void TestMyWindow::ablebuttonShowsWaitNotice()

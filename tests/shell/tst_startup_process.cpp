@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -15,6 +16,8 @@
 // Xlib last: its macros clash with Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+#include "support/XActivation.h"
 
 using testsupport::FakeHttpServer;
 using testsupport::FakeReply;
@@ -79,6 +82,36 @@ public:
         return found;
     }
 
+    // The viewable child of the root window at the top of the stack.
+    Window topmostViewable()
+    {
+        Window top = 0;
+        Window root = 0, parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(m_display, DefaultRootWindow(m_display), &root, &parent, &children, &count))
+            return top;
+        for (unsigned int i = 0; i < count; ++i) { // bottom of the stack first
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(m_display, children[i], &attributes) && attributes.map_state == IsViewable)
+                top = children[i];
+        }
+        if (children)
+            XFree(children);
+        return top;
+    }
+
+    Window focus() { return xtest::inputFocus(m_display); }
+
+    // From now on, client messages sent to the root window (as window managers receive them).
+    void watchRoot()
+    {
+        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureNotifyMask);
+        XSync(m_display, False);
+    }
+
+    QList<xtest::ActivationRequest> activationRequests() { return xtest::activationRequests(m_display); }
+
     void requestClose(Window window)
     {
         XEvent event{};
@@ -138,6 +171,7 @@ private slots:
     void guardEndsASecondLaunch();
     void hiddenWindowDoesNotCount();
     void secondRealInstanceExits();
+    void secondStartBringsTheWindowForward();
     void missingDictionaryEndsWithReport();
     void badInstallerSignatureEndsWithReport();
 
@@ -385,6 +419,48 @@ void TestStartupProcess::secondRealInstanceExits()
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(m_server->requestCount(), 1);
     QCOMPARE(m_x->viewableWithTitle(kMainTitle).size(), 1);
+
+    closeWindow(kMainTitle);
+    QVERIFY(m_process->waitForFinished(30000));
+    QCOMPARE(m_process->exitCode(), 0);
+}
+
+// The program beside its companion, as the build places them: a second start brings the running
+// main window to the front and ends.
+void TestStartupProcess::secondStartBringsTheWindowForward()
+{
+    serveVersion(200, R"({"version":"1.22.8"})");
+    startProgram();
+    QVERIFY(waitForWindow(kMainTitle));
+    const QList<Window> mains = m_x->viewableWithTitle(kMainTitle);
+    QCOMPARE(mains.size(), 1);
+    const Window main = mains.first();
+    // Another program's window opened over it.
+    const Window other = m_x->makeWindow(QStringLiteral("다른 프로그램"), true);
+    QCOMPARE(m_x->topmostViewable(), other);
+
+    QTemporaryDir bin;
+    for (const QString &file : {QStringLiteral(TESSARO_TESTAPP), QStringLiteral(TESSARO_ACTIVATOR)}) {
+        const QString copy = bin.filePath(QFileInfo(file).fileName());
+        QVERIFY(QFile::copy(file, copy));
+        QVERIFY(QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner));
+    }
+    m_x->watchRoot();
+    QProcess second;
+    QTemporaryDir otherWork;
+    second.setWorkingDirectory(otherWork.path());
+    second.setProcessEnvironment(m_process->processEnvironment());
+    second.start(bin.filePath(QStringLiteral("tessaro_testapp")), settingsArgs());
+    QVERIFY(second.waitForFinished(30000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(m_server->requestCount(), 1);
+    QCOMPARE(m_x->viewableWithTitle(kMainTitle), mains);
+
+    // Asked of the window manager, and (there is none here) done at once: on top, with the focus.
+    QCOMPARE(m_x->activationRequests(), (QList<xtest::ActivationRequest>{{main, 2L}}));
+    QCOMPARE(m_x->topmostViewable(), main);
+    QCOMPARE(m_x->focus(), main);
 
     closeWindow(kMainTitle);
     QVERIFY(m_process->waitForFinished(30000));

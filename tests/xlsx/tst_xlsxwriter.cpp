@@ -11,8 +11,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
+#include <unistd.h>
 
 using namespace xlsx;
 
@@ -75,6 +81,89 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+
+// A small ext2 file system (which cannot reserve space) on a loop device, mounted for one scope.
+// Needs root and the e2fsprogs tools; reason() says why it is not there otherwise.
+class LoopMountedExt2
+{
+public:
+    explicit LoopMountedExt2(int kib)
+    {
+        if (::geteuid() != 0) {
+            m_reason = QStringLiteral("mounting needs root");
+            return;
+        }
+        const QString mkfs = QStandardPaths::findExecutable(
+            QStringLiteral("mkfs.ext2"), {QStringLiteral("/usr/sbin"), QStringLiteral("/sbin")});
+        if (mkfs.isEmpty() || !m_dir.isValid()) {
+            m_reason = QStringLiteral("no mkfs.ext2");
+            return;
+        }
+        const QString image = m_dir.filePath(QStringLiteral("disk.img"));
+        m_mountPoint = m_dir.filePath(QStringLiteral("mnt"));
+        QFile file(image);
+        if (!QDir().mkdir(m_mountPoint) || !file.open(QIODevice::WriteOnly) ||
+            !file.resize(qint64(kib) * 1024)) {
+            m_reason = QStringLiteral("cannot make the image");
+            return;
+        }
+        file.close();
+        if (!run(mkfs, {QStringLiteral("-q"), QStringLiteral("-F"), image}) ||
+            !run(QStringLiteral("mount"),
+                 {QStringLiteral("-o"), QStringLiteral("loop"), image, m_mountPoint})) {
+            m_reason = QStringLiteral("cannot mount an ext2 image here: ") + m_output;
+            return;
+        }
+        m_mounted = true;
+    }
+
+    ~LoopMountedExt2()
+    {
+        if (m_mounted && !run(QStringLiteral("umount"), {m_mountPoint}))
+            run(QStringLiteral("umount"), {QStringLiteral("-l"), m_mountPoint});
+    }
+
+    bool mounted() const { return m_mounted; }
+    QString reason() const { return m_reason; }
+    QString path() const { return m_mountPoint; }
+
+private:
+    bool run(const QString &program, const QStringList &args)
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, args);
+        const bool done = process.waitForFinished(30000) && process.exitStatus() == QProcess::NormalExit &&
+                          process.exitCode() == 0;
+        m_output = QString::fromLocal8Bit(process.readAll()).trimmed();
+        return done;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_mountPoint;
+    QString m_reason;
+    QString m_output;
+    bool m_mounted = false;
+};
+
+// Writes into a new file at path until the disk is full.
+void fillDisk(const QString &path)
+{
+    QFile filler(path);
+    QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    const QByteArray chunk(4096, 'f');
+    for (int i = 0; i < 1 << 20 && filler.write(chunk) == chunk.size(); ++i) {
+    }
+    QVERIFY(filler.write(chunk) < chunk.size());
+}
+
+Sheet keywordSheet(int keywords)
+{
+    Sheet s = resultSheet({});
+    for (int r = 2; r < keywords + 2; ++r)
+        s.setText(r, 1, QStringLiteral("키워드 %1").arg(r));
+    return s;
+}
 
 } // namespace
 
@@ -401,6 +490,36 @@ private slots:
         QVERIFY(!XlsxWriter::save(resultSheet({}), missing, &error));
         QVERIFY(!error.isEmpty());
         QCOMPARE(listing(dir.path()), files);
+    }
+
+    // The in-place rewrite on a real file system that cannot reserve space, full: the bigger
+    // workbook does not fit, the one on disk stays whole, and the error is the disk's own. Once
+    // there is room the same save succeeds.
+    void fullDiskWithoutReservationKeepsTheWorkbook()
+    {
+        LoopMountedExt2 disk(2048);
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        const QString folder = disk.path() + QStringLiteral("/out");
+        QVERIFY(QDir().mkdir(folder));
+        const QString target = folder + QStringLiteral("/kw.xlsx");
+        QString error;
+        QVERIFY2(XlsxWriter::save(keywordSheet(2000), target, &error), qPrintable(error));
+        const QByteArray earlier = bytesOf(target);
+        fillDisk(disk.path() + QStringLiteral("/filler"));
+
+        testsupport::LockedFolder lock(folder);
+        if (!lock.locked())
+            QSKIP("this file system cannot refuse new files to this user");
+        QVERIFY(!XlsxWriter::save(keywordSheet(6000), target, &error));
+        QVERIFY2(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))), qPrintable(error));
+        QCOMPARE(bytesOf(target), earlier);
+        QCOMPARE(XlsxReader::readActiveSheet(target).lastRow(), 2001);
+
+        QVERIFY(QFile::remove(disk.path() + QStringLiteral("/filler")));
+        QVERIFY2(XlsxWriter::save(keywordSheet(6000), target, &error), qPrintable(error));
+        QCOMPARE(XlsxReader::readActiveSheet(target).lastRow(), 6001);
+        QCOMPARE(listing(folder), QStringList{QStringLiteral("kw.xlsx")});
     }
 
     void failedSaveIntoAMissingFolder()

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/syscall.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -43,8 +44,15 @@ struct Slot
 Slot g_slots[kSlots];
 std::atomic<bool> g_closing{false};
 std::atomic<bool> g_handlersInstalled{false};
+// Cleanups running now, in any thread: counted from before they claim until they are done, so that
+// a cleanup that finds everything claimed knows whether to wait.
+std::atomic<int> g_cleaning{0};
+static_assert(std::atomic<int>::is_always_lock_free, "the count is read inside signal handlers");
 
 constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// How long a cleanup waits for those running in other threads (which wait at most two seconds
+// for their process groups, then remove their folders).
+constexpr long long kWaitForOthersMs = 20000;
 struct sigaction g_previous[sizeof kSignals / sizeof kSignals[0]];
 
 long long nowMs()
@@ -224,11 +232,15 @@ int takeSlot()
 void publish(int slot)
 {
     g_slots[slot].state.store(Live);
-    if (g_closing.load() && claim(g_slots[slot])) {
+    if (!g_closing.load())
+        return;
+    g_cleaning.fetch_add(1);
+    if (claim(g_slots[slot])) {
         bool claimed[kSlots] = {};
         claimed[slot] = true;
         cleanClaimed(claimed);
     }
+    g_cleaning.fetch_sub(1);
 }
 
 } // namespace
@@ -296,7 +308,18 @@ void ExitCleanupEntry::release() noexcept
 
 void runExitCleanup() noexcept
 {
+    // The three signals stay blocked in this thread until the cleanup is over (inside the handler
+    // they already are): one arriving meanwhile goes to another thread, which waits below for this
+    // cleanup, or stays pending until the end, and never interrupts the cleanup in this thread.
+    sigset_t ours;
+    sigset_t previous;
+    sigemptyset(&ours);
+    for (int sig : kSignals)
+        sigaddset(&ours, sig);
+    pthread_sigmask(SIG_BLOCK, &ours, &previous);
+
     g_closing.store(true);
+    g_cleaning.fetch_add(1);
     bool claimed[kSlots] = {};
     bool any = false;
     for (int i = 0; i < kSlots; ++i) {
@@ -305,6 +328,15 @@ void runExitCleanup() noexcept
     }
     if (any)
         cleanClaimed(claimed);
+    g_cleaning.fetch_sub(1);
+
+    // Entries another thread claimed are cleaned by that thread: the process must not end (by the
+    // signal this thread goes on to raise, or its _exit) before that is done.
+    const long long deadline = nowMs() + kWaitForOthersMs;
+    while (g_cleaning.load() > 0 && nowMs() < deadline)
+        sleepMs(5);
+
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 } // namespace platform

@@ -94,7 +94,8 @@ public:
         m_wmState = XInternAtom(m_display, "WM_STATE", True);
     }
 
-    std::optional<QStringList> read()
+    // The visible top-level windows with a title, bottom of the stack first.
+    std::optional<std::vector<TopLevelWindow>> read()
     {
         if (m_scope.failed())
             return std::nullopt;
@@ -102,7 +103,7 @@ public:
         if (!topLevels)
             return std::nullopt;
 
-        QStringList titles;
+        std::vector<TopLevelWindow> windows;
         for (const Window window : *topLevels) {
             const std::optional<bool> visible = isVisible(window);
             if (!visible)
@@ -113,12 +114,12 @@ public:
             if (!title)
                 return std::nullopt;
             if (!title->isEmpty())
-                titles.append(*title);
+                windows.push_back({m_client, m_managed, *title});
         }
         XSync(m_display, False);
         if (m_scope.failed())
             return std::nullopt;
-        return titles;
+        return windows;
     }
 
 private:
@@ -163,6 +164,7 @@ private:
     std::optional<bool> isVisible(Window topLevel)
     {
         m_client = topLevel;
+        m_managed = false;
         if (m_wmState != None) {
             // A reparenting window manager puts the client a level or two
             // below its frame; look for the window that carries WM_STATE.
@@ -175,6 +177,7 @@ private:
                     return std::nullopt;
                 if (*state != -1) {
                     m_client = window;
+                    m_managed = true;
                     return *state == NormalState || *state == IconicState;
                 }
                 if (depth < kMaxFrameDepth) {
@@ -247,36 +250,14 @@ private:
     Atom m_utf8String = None;
     Atom m_wmState = None;
     Window m_client = 0;
+    bool m_managed = false;
 };
 
-} // namespace
-
-std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display)
+// Opens the display named by DISPLAY. A busy server can refuse a connection for a moment
+// (EAGAIN); only that is tried again. XOpenDisplay reports a missing or unreachable display by
+// returning null; it calls no error handler.
+Display *openDisplay()
 {
-    if (!display)
-        return std::nullopt;
-    std::lock_guard<std::mutex> lock(g_lookupMutex);
-    HandlerScope scope;
-    XSetIOErrorExitHandler(display, keepRunningAfterConnectionLoss, nullptr);
-    std::optional<QStringList> titles;
-    {
-        // Hold other clients off for the few round trips of the walk, so no
-        // window is destroyed between listing it and reading it. The grab
-        // ends with the connection at the latest.
-        XGrabServer(display);
-        TitleReader reader(display, scope);
-        titles = reader.read();
-        XUngrabServer(display);
-    }
-    XCloseDisplay(display);
-    return titles;
-}
-
-std::optional<QStringList> visibleTopLevelWindowTitles()
-{
-    // XOpenDisplay reports a missing or unreachable display by returning
-    // null; it calls no error handler. A busy server can refuse a connection
-    // for a moment (EAGAIN); only that is tried again.
     Display *display = nullptr;
     for (int attempt = 0; attempt < kOpenAttempts && !display; ++attempt) {
         if (attempt > 0)
@@ -286,9 +267,105 @@ std::optional<QStringList> visibleTopLevelWindowTitles()
         if (!display && errno != EAGAIN)
             break;
     }
+    return display;
+}
+
+// Reads the visible top-level windows on an open connection under the recording handlers, the
+// server grabbed for the few round trips of the walk, so no window is destroyed between listing
+// it and reading it. The caller holds g_lookupMutex and the scope.
+std::optional<std::vector<TopLevelWindow>> readWindows(Display *display, const HandlerScope &scope)
+{
+    XSetIOErrorExitHandler(display, keepRunningAfterConnectionLoss, nullptr);
+    XGrabServer(display);
+    TitleReader reader(display, scope);
+    std::optional<std::vector<TopLevelWindow>> windows = reader.read();
+    XUngrabServer(display);
+    return windows;
+}
+
+// Asks the window manager to activate the window, the way a pager does for a user's click.
+void requestActivation(Display *display, Window client)
+{
+    const Atom activeWindow = XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = client;
+    event.xclient.message_type = activeWindow;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = 2; // source: a pager, acting for the user
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = 0;
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+}
+
+} // namespace
+
+std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display)
+{
     if (!display)
         return std::nullopt;
-    return visibleTopLevelWindowTitlesAndClose(display);
+    std::optional<std::vector<TopLevelWindow>> windows;
+    {
+        std::lock_guard<std::mutex> lock(g_lookupMutex);
+        HandlerScope scope;
+        // The grab ends with the connection at the latest.
+        windows = readWindows(display, scope);
+    }
+    XCloseDisplay(display);
+    if (!windows)
+        return std::nullopt;
+    QStringList titles;
+    for (const TopLevelWindow &window : *windows)
+        titles.append(window.title);
+    return titles;
+}
+
+std::optional<QStringList> visibleTopLevelWindowTitles()
+{
+    return visibleTopLevelWindowTitlesAndClose(openDisplay());
+}
+
+std::optional<std::size_t> windowToActivate(const std::vector<TopLevelWindow> &windows, const QString &title)
+{
+    const QString searched = title.toUpper();
+    std::optional<std::size_t> found;
+    // Top of the stack first: of several windows that match alike, the one the user saw last.
+    for (std::size_t i = windows.size(); i-- > 0;) {
+        const QString candidate = windows[i].title.toUpper();
+        if (candidate == searched)
+            return i;
+        if (!found && candidate.contains(searched))
+            found = i;
+    }
+    return found;
+}
+
+bool activateWindowWithTitle(const QString &title)
+{
+    Display *display = openDisplay();
+    if (!display)
+        return false;
+    bool done = false;
+    {
+        std::lock_guard<std::mutex> lock(g_lookupMutex);
+        HandlerScope scope;
+        const std::optional<std::vector<TopLevelWindow>> windows = readWindows(display, scope);
+        const std::optional<std::size_t> index = windows ? windowToActivate(*windows, title) : std::nullopt;
+        if (index) {
+            const TopLevelWindow &window = (*windows)[*index];
+            // With a window manager the request and the raise reach it; it decides, as for a click
+            // on the window in a task bar. Without one the raise and the focus take effect at once.
+            requestActivation(display, window.client);
+            XRaiseWindow(display, window.client);
+            if (!window.managed)
+                XSetInputFocus(display, window.client, RevertToPointerRoot, CurrentTime);
+            XSync(display, False);
+            done = !scope.failed();
+        }
+    }
+    XCloseDisplay(display);
+    return done;
 }
 
 } // namespace platform::x11

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <optional>
+#include <vector>
 
 typedef struct _XDisplay Display;
 
@@ -24,5 +27,24 @@ std::optional<QStringList> visibleTopLevelWindowTitles();
 // (also on failure). Kept separate so a test can break the connection
 // between opening and reading.
 std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display);
+
+// One visible top-level window as the lookup sees it.
+struct TopLevelWindow
+{
+    unsigned long client = 0; // the window that carries the title (inside a window manager's frame)
+    bool managed = false;     // a window manager has taken it (it carries WM_STATE)
+    QString title;
+};
+
+// Of windows listed bottom of the stack first, the one a second start brings forward: the
+// topmost whose title equals title, else the topmost whose title contains it, both upper-cased as
+// the single-instance guard compares them. None when no title contains it.
+std::optional<std::size_t> windowToActivate(const std::vector<TopLevelWindow> &windows, const QString &title);
+
+// Brings the visible top-level window chosen by windowToActivate to the front: asks the window
+// manager to activate it (_NET_ACTIVE_WINDOW, as a pager does) and raises it; without a window
+// manager it also gets the input focus. Returns whether a window was found and the requests were
+// taken without an X error.
+bool activateWindowWithTitle(const QString &title);
 
 } // namespace platform::x11
