@@ -77,27 +77,6 @@ DocumentData::DocumentData(const QByteArray &utf8) : buffer(utf8)
     output = gumbo_parse_with_options(&options, buffer.constData(), std::size_t(buffer.size()));
 }
 
-int treeDepth(const GumboNode *document)
-{
-    int deepest = 0;
-    std::vector<std::pair<const GumboNode *, int>> pending;
-    if (document)
-        pending.emplace_back(document, 0);
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max(deepest, depth);
-        if (const GumboVector *children = childrenOf(node)) {
-            for (unsigned i = 0; i < children->length; ++i) {
-                const auto *child = static_cast<const GumboNode *>(children->data[i]);
-                if (isElement(child))
-                    pending.emplace_back(child, depth + 1);
-            }
-        }
-    }
-    return deepest;
-}
-
 namespace {
 
 const GumboNode *nextSibling(const GumboNode *node)
