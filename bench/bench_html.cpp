@@ -5,12 +5,13 @@
 // spans under "fdr-" blocks), a post body with paragraphs, images and videos,
 // and a visitor-counter style list of unknown elements, about 1 MB in all.
 
+#include "PostPage.h"
 #include "html/HtmlDocument.h"
-#include "html/NestingScan.h"
 #include "text/TextRules.h"
 
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
+#include <gumbo_pristine.h>
 
 #include <QByteArray>
 #include <QString>
@@ -101,34 +102,88 @@ const html::HtmlDocument &parsed()
     return doc;
 }
 
-void BM_GumboParseBare(benchmark::State &state)
+// One gumbo (released or bounded) parsing the page bare, each tree freed by gumbo itself.
+struct Gumbo
 {
-    const QByteArray &p = page();
+    const GumboOptions &defaults;
+    GumboOutput *(*parse)(const GumboOptions *, const char *, size_t);
+    void (*destroy)(const GumboOptions *, GumboOutput *);
+};
+const Gumbo kReleased{gumbo_pristine_kGumboDefaultOptions, gumbo_pristine_gumbo_parse_with_options,
+                      gumbo_pristine_gumbo_destroy_output};
+const Gumbo kBounded{kGumboDefaultOptions, gumbo_parse_with_options, gumbo_destroy_output};
+
+void parseBare(benchmark::State &state, const Gumbo &gumbo, const QByteArray &p)
+{
     for (auto _ : state) {
-        GumboOptions options = kGumboDefaultOptions;
+        GumboOptions options = gumbo.defaults;
         options.max_errors = 0;
-        GumboOutput *out = gumbo_parse_with_options(&options, p.constData(), std::size_t(p.size()));
+        GumboOutput *out = gumbo.parse(&options, p.constData(), std::size_t(p.size()));
         benchmark::DoNotOptimize(out);
-        gumbo_destroy_output(&options, out);
+        gumbo.destroy(&options, out);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+}
+
+void BM_GumboParseBare(benchmark::State &state)
+{
+    parseBare(state, kBounded, page());
 }
 BENCHMARK(BM_GumboParseBare)->Unit(benchmark::kMillisecond);
 
-// The byte scan HtmlDocument runs before gumbo (the nesting and reconstruction bounds).
-void BM_NestingScan(benchmark::State &state)
+// Post pages of 1 MB and 5 MB: gumbo as released, the bounded gumbo the program uses, and what
+// the program does with such a page (parse, then every post-metric rule).
+const QByteArray &postPage(int megabytes)
 {
-    const QByteArray &p = page();
+    static QByteArray pages[6];
+    QByteArray &page = pages[megabytes];
+    if (page.isEmpty())
+        page = benchpages::makePostPage(megabytes * 1024 * 1024);
+    return page;
+}
+
+void BM_PostPageReleasedGumbo(benchmark::State &state)
+{
+    parseBare(state, kReleased, postPage(int(state.range(0))));
+}
+BENCHMARK(BM_PostPageReleasedGumbo)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_PostPageBoundedGumbo(benchmark::State &state)
+{
+    parseBare(state, kBounded, postPage(int(state.range(0))));
+}
+BENCHMARK(BM_PostPageBoundedGumbo)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_PostPageHtmlDocument(benchmark::State &state)
+{
+    const QByteArray &p = postPage(int(state.range(0)));
     for (auto _ : state) {
-        const html::detail::NestingScan scan = html::detail::scanNesting(
-            p.constData(), std::size_t(p.size()), html::kMaxNestingDepth, html::kMaxReconstructions);
-        benchmark::DoNotOptimize(scan.maxDepth);
-        if (scan.tangled || scan.maxDepth > html::kMaxNestingDepth)
-            state.SkipWithError("the bench page was refused");
+        const html::HtmlDocument doc(p);
+        benchmark::DoNotOptimize(doc.root());
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
 }
-BENCHMARK(BM_NestingScan)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostPageHtmlDocument)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_PostPageRules(benchmark::State &state)
+{
+    const html::HtmlDocument doc(postPage(int(state.range(0))));
+    for (auto _ : state)
+        benchpages::applyRules(doc, state);
+    state.SetBytesProcessed(int64_t(state.iterations()) * postPage(int(state.range(0))).size());
+}
+BENCHMARK(BM_PostPageRules)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+
+void BM_PostPageParseAndRules(benchmark::State &state)
+{
+    const QByteArray &p = postPage(int(state.range(0)));
+    for (auto _ : state) {
+        const html::HtmlDocument doc(p);
+        benchpages::applyRules(doc, state);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+}
+BENCHMARK(BM_PostPageParseAndRules)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_HtmlDocumentParse(benchmark::State &state)
 {

@@ -174,7 +174,7 @@ void AnalizeKeywordRanks::analyse()
         return;
     }
 
-    // A page the HTML layer refuses (too large, nested too deep) is a page without result blocks.
+    // A page the HTML layer refuses (too large) is a page without result blocks.
     QList<html::Element> blocks;
     try {
         blocks = resultBlocks(html::HtmlDocument(pageText));

@@ -12,7 +12,7 @@ const QChar kZeroWidthSpace(0x200B);
 
 QString cleanedBodyText(const BodyContainer &body, bool removeBlanks)
 {
-    QString t = body.element.text();
+    QString t = body.text;
     t.remove(kZeroWidthSpace);
     t.remove(QLatin1Char('\n'));
     if (removeBlanks)
@@ -42,9 +42,9 @@ QString postDateRule(const html::HtmlDocument &page, PostDateKinds kindsTried)
 BodyContainer bodyContainerRule(const html::HtmlDocument &page)
 {
     if (const html::Element e = page.find(QStringLiteral("div"), QStringLiteral("se-main-container")))
-        return {BodyContainer::Kind::MainContainer, e};
+        return {BodyContainer::Kind::MainContainer, e, e.text()};
     if (const html::Element e = page.find(QStringLiteral("div"), QStringLiteral("post_ct")))
-        return {BodyContainer::Kind::PostContent, e};
+        return {BodyContainer::Kind::PostContent, e, e.text()};
     return {};
 }
 

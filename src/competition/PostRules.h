@@ -24,6 +24,9 @@ struct BodyContainer
     enum class Kind { None, MainContainer, PostContent };
     Kind kind = Kind::None;
     html::Element element;
+    // The element's text, read once for the letter and keyword rules (on a large page each walk
+    // of the container costs as much as a good part of the parse).
+    QString text;
 };
 BodyContainer bodyContainerRule(const html::HtmlDocument &page);
 

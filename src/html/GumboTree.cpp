@@ -1,12 +1,14 @@
 #include "html/GumboTree.h"
 
 #include "html/HtmlDocument.h"
-#include "html/NestingScan.h"
 #include "text/Utf8.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
+
+static_assert(html::kMaxNestingDepth == GUMBO_MAX_TREE_DEPTH,
+              "the parser attaches deeper content at this depth");
 
 namespace html::detail {
 
@@ -63,46 +65,16 @@ DocumentData::DocumentData(const QByteArray &utf8) : buffer(utf8)
         throw DocumentRefused(DocumentRefused::Reason::TooLarge,
                               "the page is larger than " + std::to_string(kMaxDocumentBytes / (1024 * 1024)) +
                                   " MiB");
-    const NestingScan scan =
-        scanNesting(buffer.constData(), std::size_t(buffer.size()), kMaxNestingDepth, kMaxReconstructions);
-    if (scan.tangled || scan.maxDepth > kMaxNestingDepth || scan.reconstructions > kMaxReconstructions)
-        throw DocumentRefused(DocumentRefused::Reason::TooDeep,
-                              "the page nests deeper than " + std::to_string(kMaxNestingDepth) + " levels");
 
     GumboOptions options = kGumboDefaultOptions;
     // Parse errors are never read. Recording them also copies the stack of
-    // open elements for each error, which lets a hostile page of deeply nested
-    // tags take gigabytes; record none.
+    // open elements for each error; record none.
     options.max_errors = 0;
     blocks.install(options);
+    // The gumbo carried in third_party/gumbo bounds its stack of open elements, its tree depth
+    // (kMaxNestingDepth), its formatting copies and the attributes of a tag, so its time and tree
+    // grow linearly with the bytes: every page is read, deeper content attached at the limit.
     output = gumbo_parse_with_options(&options, buffer.constData(), std::size_t(buffer.size()));
-    // The scan bounds gumbo's stack of open elements; the tree can still come out deeper where
-    // gumbo moves misnested content below a later element. Every walk of ours is iterative, but
-    // selectors look up ancestors: keep the tree within the same bound.
-    if (treeDepth(documentNode()) > kMaxNestingDepth)
-        throw DocumentRefused(DocumentRefused::Reason::TooDeep,
-                              "the page nests deeper than " + std::to_string(kMaxNestingDepth) + " levels");
-}
-
-int treeDepth(const GumboNode *document)
-{
-    int deepest = 0;
-    std::vector<std::pair<const GumboNode *, int>> pending;
-    if (document)
-        pending.emplace_back(document, 0);
-    while (!pending.empty()) {
-        const auto [node, depth] = pending.back();
-        pending.pop_back();
-        deepest = std::max(deepest, depth);
-        if (const GumboVector *children = childrenOf(node)) {
-            for (unsigned i = 0; i < children->length; ++i) {
-                const auto *child = static_cast<const GumboNode *>(children->data[i]);
-                if (isElement(child))
-                    pending.emplace_back(child, depth + 1);
-            }
-        }
-    }
-    return deepest;
 }
 
 namespace {

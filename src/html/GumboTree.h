@@ -53,9 +53,6 @@ struct DocumentData
     const GumboNode *documentNode() const { return output ? output->document : nullptr; }
 };
 
-// The most elements on any path from the document node down (html counts 1).
-int treeDepth(const GumboNode *document);
-
 inline bool isElement(const GumboNode *node)
 {
     return node && (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE);

@@ -12,14 +12,11 @@
 
 namespace html {
 
-// Bounds on a page, checked on its bytes before gumbo builds anything. Real pages are a few
-// hundred kilobytes and nest well under a hundred levels; gumbo's time grows with the square of
-// the nesting and its tree is freed recursively, so a page beyond these is refused instead.
+// Real pages are a few hundred kilobytes; a page larger than this is refused before parsing.
 constexpr qsizetype kMaxDocumentBytes = 8 * 1024 * 1024;
-// Open elements at any one time, html, head and body included.
+// No element lies deeper than this (html at depth 1), as browsers read pages: content nested
+// deeper is attached at this depth, its text kept in order. Nesting never refuses a page.
 constexpr int kMaxNestingDepth = 512;
-// Formatting elements gumbo may recreate after broken nesting closed them (each a new element).
-constexpr qint64 kMaxReconstructions = 500000;
 
 // A page refused before parsing; callers treat it like a page they could not read.
 class DocumentRefused : public std::runtime_error
@@ -27,7 +24,6 @@ class DocumentRefused : public std::runtime_error
 public:
     enum class Reason {
         TooLarge, // more than kMaxDocumentBytes
-        TooDeep,  // nesting past kMaxNestingDepth, or too tangled to bound
     };
     DocumentRefused(Reason reason, const std::string &message) : std::runtime_error(message), m_reason(reason)
     {
@@ -47,7 +43,7 @@ private:
 class HtmlDocument
 {
 public:
-    // Throws DocumentRefused for a page beyond the bounds above; nothing is parsed then.
+    // Throws DocumentRefused for a page larger than kMaxDocumentBytes; nothing is parsed then.
     explicit HtmlDocument(const QByteArray &utf8);
     explicit HtmlDocument(const QString &text);
     explicit HtmlDocument(const char *utf8);

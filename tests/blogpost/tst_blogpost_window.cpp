@@ -1,6 +1,7 @@
 // The posting helper and the post analysis pages driven through MyWindow
 // against an HTTPS fake of the portal and the blog service.
 
+#include "html/HtmlDocument.h"
 #include "shell/Alert.h"
 #include "shell/MyWindow.h"
 #include "support/FakePlatform.h"
@@ -381,9 +382,10 @@ void TestBlogpostWindow::unreadablePostIsSkipped()
                                     block("c", "https://blog.naver.com/tessa/3"),
                                     block("d", "http://me.blog.me/4?from=blog.naver.com"),
                                     block("e", "https://blog.naver.com/tessa/5")}));
-    // A page the HTML layer refuses.
+    // A page the HTML layer refuses: past its size bound.
     m_fake->route("m.blog.naver.com", "/tessa/5",
-                  QByteArray("<div>").repeated(100000) + htmlPage(R"(<div class="inner">강남</div>)"));
+                  htmlPage(R"(<div class="inner">강남</div>)") +
+                      QByteArray(int(html::kMaxDocumentBytes), ' '));
     m_fake->route("m.blog.naver.com", "/tessa/1", htmlPage(R"(<div class="inner">사과</div>)"));
     FakeReply cut = FakeReply::html(htmlPage(R"(<div class="inner">강남 강남 강남</div>)"));
     cut.cutAfter = 5;
@@ -405,12 +407,12 @@ void TestBlogpostWindow::unreadablePostIsSkipped()
                             "글 3개는 제외되었습니다)"));
 }
 
-// A result page the HTML layer refuses has no result blocks: both tables get their headers and
-// no rows, and the totals become empty.
+// A result page the HTML layer refuses (past its size bound) has no result blocks: both tables
+// get their headers and no rows, and the totals become empty.
 void TestBlogpostWindow::refusedSearchPageListsNothing()
 {
-    routeSearch("deep", QByteArray("<div>").repeated(100000) +
-                            searchPage({block("a", "https://blog.naver.com/tessa/1")}));
+    routeSearch("deep", searchPage({block("a", "https://blog.naver.com/tessa/1")}) +
+                            QByteArray(int(html::kMaxDocumentBytes), ' '));
     m_fake->route("m.blog.naver.com", "/tessa/1", htmlPage(R"(<div class="inner">사과</div>)"));
     m_window->total_counter = Totals{{"강남", 1}};
 
@@ -853,18 +855,35 @@ void TestBlogpostWindow::analysisRoads_data()
     QTest::newRow("history without a date")
         << blog << none << none << QByteArray("/profile/history.naver?blogId=tessa")
         << htmlPage(R"(<div id="post-area"><!-- 최초생성 --></div>)") << Changes{{8, "알수없음"}} << nouns;
-    // Blog pages the HTML layer refuses read like pages without the values: their placeholders.
-    const QByteArray deep = QByteArray("<div>").repeated(100000);
-    QTest::newRow("post list nested past the bound")
+    // Blog pages the HTML layer refuses (past its size bound) read like pages without the values:
+    // their placeholders.
+    const QByteArray oversized(int(html::kMaxDocumentBytes), ' ');
+    QTest::newRow("post list past the size bound")
         << blog << none << none
         << QByteArray("/PostList.naver?blogId=tessa&widgetTypeCall=true&directAccess=true")
-        << deep + fixture("post_list.html") << Changes{{9, x}} << nouns;
-    QTest::newRow("visitor reply nested past the bound")
+        << fixture("post_list.html") + oversized << Changes{{9, x}} << nouns;
+    QTest::newRow("visitor reply past the size bound")
         << blog << none << none << QByteArray("/NVisitorgp4Ajax.nhn?blogId=tessa")
-        << deep + fixture("visitors.xml") << Changes{{10, x}, {11, x}, {12, x}, {13, x}, {14, x}} << nouns;
-    QTest::newRow("history nested past the bound")
+        << fixture("visitors.xml") + oversized << Changes{{10, x}, {11, x}, {12, x}, {13, x}, {14, x}}
+        << nouns;
+    QTest::newRow("history past the size bound")
         << blog << none << none << QByteArray("/profile/history.naver?blogId=tessa")
-        << deep + fixture("history.html") << Changes{{8, "알수없음"}} << nouns;
+        << fixture("history.html") + oversized << Changes{{8, "알수없음"}} << nouns;
+    // Nested past the depth limit, they are read.
+    const QByteArray deep = QByteArray("<div>").repeated(100000);
+    QTest::newRow("post list nested past the depth limit")
+        << blog << none << none
+        << QByteArray("/PostList.naver?blogId=tessa&widgetTypeCall=true&directAccess=true")
+        << deep + fixture("post_list.html") << Changes{} << nouns;
+    QTest::newRow("visitor reply nested past the depth limit")
+        << blog << none << none << QByteArray("/NVisitorgp4Ajax.nhn?blogId=tessa")
+        << deep + fixture("visitors.xml") << Changes{} << nouns;
+    // An old editor's post: each line a paragraph with a span, 520 of them, once taken for too deep.
+    QTest::newRow("520 lines of paragraphs with spans")
+        << blog << QStringList{"<p>강남 맛집</p>"}
+        << QStringList{"<p>강남 맛집</p>" +
+                       QStringLiteral("<p><span style=\"font-size:12pt\">…</p>\n").repeated(520)}
+        << QByteArray() << QByteArray() << Changes{{3, "532"}} << nouns;
 }
 
 void TestBlogpostWindow::analysisRoads()
@@ -920,10 +939,10 @@ void TestBlogpostWindow::analysisStoppedKeepsLabels_data()
         << QByteArray("m.blog.naver.com") << QByteArray("/tessa/223") << false
         << htmlPage(R"(<div class="se-main-container">강남</div>)")
         << QStringLiteral("올바른 블로그포스팅 주소가 아닙니다. \nN블로그 포스팅 주소를 적어주세요.") << "";
-    // A page the HTML layer refuses reads like a page that is not a post.
-    QTest::newRow("post page nested past the bound")
+    // A page the HTML layer refuses (past its size bound) reads like a page that is not a post.
+    QTest::newRow("post page past the size bound")
         << QByteArray("m.blog.naver.com") << QByteArray("/tessa/223") << false
-        << QByteArray("<div>").repeated(100000) + fixture("post_complete.html")
+        << fixture("post_complete.html") + QByteArray(int(html::kMaxDocumentBytes), ' ')
         << QStringLiteral("올바른 블로그포스팅 주소가 아닙니다. \nN블로그 포스팅 주소를 적어주세요.") << "";
     QTest::newRow("link without its attribute")
         << QByteArray("m.blog.naver.com") << QByteArray("/tessa/223") << false

@@ -1,6 +1,7 @@
 #include "blogpost/NounAnalyser.h"
 #include "blogpost/PostText.h"
 #include "html/HtmlDocument.h"
+#include "support/DeepPosts.h"
 
 #include "PortalFake.h"
 
@@ -42,6 +43,8 @@ private slots:
     void oldDomainRefused();
     void failedTransferRaises();
     void refusedPageRaises();
+    void deepPostsAreRead_data();
+    void deepPostsAreRead();
 
 private:
     std::unique_ptr<blogpost::NounAnalyser> m_mecab;
@@ -253,8 +256,6 @@ void TestPostText::oldDomainRefused_data()
         << R"(<iframe src="https://evil.test/blog.naver.com/x"></iframe>)";
     QTest::newRow("local file") << R"(<iframe src="file:///etc/passwd"></iframe>)";
     QTest::newRow("relative frame address") << R"(<iframe src="/PostView.naver?blogId=me"></iframe>)";
-    QTest::newRow("page nested past the bound")
-        << QStringLiteral("<div>").repeated(1000) + R"(<iframe src="https://blog.naver.com/x"></iframe>)";
 }
 
 void TestPostText::oldDomainRefused()
@@ -279,13 +280,31 @@ void TestPostText::failedTransferRaises()
                              net::HttpError);
 }
 
-// The post's own page beyond the HTML layer's bounds: the post cannot be read.
+// The post's own page beyond the HTML layer's size bound: the post cannot be read.
 void TestPostText::refusedPageRaises()
 {
     PortalFake fake;
-    fake.route("m.blog.naver.com", "/id/9", QByteArray("<div class=\"inner\">").repeated(100000));
+    fake.route("m.blog.naver.com", "/id/9",
+               "<div class=\"inner\">" + QByteArray(int(html::kMaxDocumentBytes), 'x') + "</div>");
     QVERIFY_EXCEPTION_THROWN(blogpost::checkNouns("https://blog.naver.com/id/9", *m_mecab, fake.settings),
                              blogpost::PostReadError);
+}
+
+void TestPostText::deepPostsAreRead_data()
+{
+    testsupport::addDeepPostRows();
+}
+
+// A post nested past the depth limit gives its whole text, in order.
+void TestPostText::deepPostsAreRead()
+{
+    QFETCH(int, row);
+    const testsupport::DeepPost post = testsupport::deepPosts().at(row);
+    const std::optional<QString> text =
+        blogpost::blogTypeCheker(QString::fromUtf8(testsupport::deepPostPage(post)),
+                                 "https://blog.naver.com/id/9", "div", "se-main-container");
+    QVERIFY(text);
+    QCOMPARE(*text, blogpost::cleanBodyText(post.text.repeated(post.repetitions)));
 }
 
 QTEST_GUILESS_MAIN(TestPostText)

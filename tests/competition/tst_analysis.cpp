@@ -1,6 +1,7 @@
 #include "FakePortal.h"
 #include "competition/AnalizeKeywordRanks.h"
 #include "competition/CompetitionTexts.h"
+#include "html/HtmlDocument.h"
 #include "support/TempWorkDir.h"
 
 #include <QMutex>
@@ -123,6 +124,7 @@ private slots:
     void policies();
     void postTransferDropped_data();
     void postTransferDropped();
+    void deepPostIsMeasured();
     void keyFileDeletedDuringPosts();
     void relativeDates();
     void relativeDatesStayInResults();
@@ -346,7 +348,7 @@ void TestAnalysis::tooFewPosts_data()
         {a(1), a(2), a(3), a(4), QStringLiteral("<a href='x'>y</a>")});
     QTest::newRow("no result block") << QStringLiteral("<html><body>검색 결과가 없습니다</body></html>");
     QTest::newRow("empty page") << QString();
-    // Refused by the HTML layer before gumbo sees it: read as a page without result blocks.
+    // Read whatever its nesting: a page without result blocks.
     QTest::newRow("page nested 100,000 deep") << QStringLiteral("<div>").repeated(100000);
 }
 
@@ -417,12 +419,13 @@ void TestAnalysis::policies()
     QCOMPARE(run.results.at(0).postTypes.size(), 12);
 }
 
-// The third post cannot be read: its transfer fails, or its page is refused by the HTML layer.
+// The third post cannot be read: its transfer fails, or its page is refused by the HTML layer
+// (past its size bound).
 void TestAnalysis::postTransferDropped_data()
 {
     QTest::addColumn<bool>("refusedPage");
     QTest::newRow("transfer cut off") << false;
-    QTest::newRow("inner page nested 100,000 deep") << true;
+    QTest::newRow("inner page past the size bound") << true;
 }
 
 void TestAnalysis::postTransferDropped()
@@ -434,7 +437,7 @@ void TestAnalysis::postTransferDropped()
     cut.cutAfter = 10;
     if (refusedPage)
         portal.set("blog.naver.com", "/PostView.naver?blogId=b3&logNo=1",
-                   FakeReply::html(QByteArray("<div>").repeated(100000)));
+                   FakeReply::html(QByteArray(int(html::kMaxDocumentBytes) + 1, ' ')));
     else
         portal.set("blog.naver.com", "/b3/1", cut);
     const Run run = analyse(QStringLiteral("x"), writeKeyFile(dir.path()), portal.settings);
@@ -447,6 +450,19 @@ void TestAnalysis::postTransferDropped()
     QCOMPARE(r.resultsMin.values, (QList<qint64>{0, 0, 0, 0, 0}));
     QCOMPARE(r.resultsAvg.date, QStringLiteral("2024. 03. 03. 10:00"));
     QCOMPARE(r.resultsMin.date, QStringLiteral("2024. 03. 01. 10:00"));
+}
+
+// An old editor's post whose 520 paragraphs once seemed to nest too deep: measured like any other.
+void TestAnalysis::deepPostIsMeasured()
+{
+    testsupport::TempWorkDir dir;
+    FakePortal portal;
+    portal.addPost("b3", QStringLiteral("2024. 03. 03. 10:00"),
+                   QStringLiteral("<p><span style='font-size:12pt'>한 줄</p>\n").repeated(520), {7});
+    const Run run = analyse(QStringLiteral("줄"), writeKeyFile(dir.path()), portal.settings);
+    QCOMPARE(run.events, (QStringList{"disable", "data", "able"}));
+    const PostMetrics &post = run.results.at(0).results.at(2);
+    QCOMPARE(post.values(), (QStringList{"2024. 03. 03. 10:00", "1040", "1", "0", "520", "7"}));
 }
 
 void TestAnalysis::keyFileDeletedDuringPosts()

@@ -1,5 +1,6 @@
 #include "competition/CompetitionTexts.h"
 #include "competition/PostRules.h"
+#include "support/DeepPosts.h"
 
 #include <QtTest>
 
@@ -23,6 +24,8 @@ private slots:
     void pageRule();
     void container_data();
     void container();
+    void deepPostsAreMeasured_data();
+    void deepPostsAreMeasured();
     void blogId_data();
     void blogId();
     void visitors_data();
@@ -190,6 +193,28 @@ void TestPostRules::container()
     const BodyContainer body = competition::bodyContainerRule(html::HtmlDocument(page));
     QCOMPARE(int(body.kind), kind);
     QCOMPARE(body.element.text(), text);
+}
+
+void TestPostRules::deepPostsAreMeasured_data()
+{
+    testsupport::addDeepPostRows();
+}
+
+// Every rule reads a post nested past the depth limit whole: its letters and keywords, the image
+// after the deep part, the date after the container.
+void TestPostRules::deepPostsAreMeasured()
+{
+    QFETCH(int, row);
+    const testsupport::DeepPost post = testsupport::deepPosts().at(row);
+    const html::HtmlDocument doc(testsupport::deepPostPage(post));
+    const BodyContainer body = competition::bodyContainerRule(doc);
+    QCOMPARE(body.kind, BodyContainer::Kind::MainContainer);
+    QString letters = post.text;
+    letters.remove(' ').remove('\n');
+    QCOMPARE(competition::letterCountRule(body), QString::number(letters.size() * post.repetitions));
+    QCOMPARE(competition::keywordCountRule(body, post.text.trimmed()), QString::number(post.repetitions));
+    QCOMPARE(competition::imageCountRule(body), QStringLiteral("1"));
+    QCOMPARE(competition::postDateRule(doc), QStringLiteral("2024. 3. 1. 10:00"));
 }
 
 void TestPostRules::blogId_data()

@@ -31,6 +31,29 @@ QStringList attributeValues(const QList<Element> &elements, const QString &name)
     return out;
 }
 
+// Elements above this one, html included.
+int ancestorCount(const Element &element)
+{
+    int count = 0;
+    for (Element e = element.parent(); e; e = e.parent())
+        ++count;
+    return count;
+}
+
+// The depth of the deepest element (html at depth 1).
+int deepestElement(const HtmlDocument &doc)
+{
+    int deepest = 0;
+    QList<QPair<Element, int>> pending{{doc.root(), 1}};
+    while (!pending.isEmpty()) {
+        const auto [element, depth] = pending.takeLast();
+        deepest = std::max(deepest, depth);
+        for (const Element &child : element.children())
+            pending.append({child, depth + 1});
+    }
+    return deepest;
+}
+
 } // namespace
 
 class TestHtmlDocument : public QObject
@@ -56,8 +79,9 @@ private slots:
     void brokenPagesDoNotCrash_data();
     void brokenPagesDoNotCrash();
     void deepNesting();
-    void refusedBeforeParsing_data();
-    void refusedBeforeParsing();
+    void hostilePagesAreRead_data();
+    void hostilePagesAreRead();
+    void tooLargeIsRefused();
     void nullHandlesChain();
     void elementsOutliveDocument();
 };
@@ -381,11 +405,11 @@ void TestHtmlDocument::brokenPagesDoNotCrash()
     QVERIFY(doc.select("div > div a[href^=\"x\"]").isEmpty());
 }
 
-// Nested as deep as a page may be (html, body and the span count too): parsed and walked. One
-// level more is refused before gumbo sees it.
+// Nested to the limit (html, body and the span count too): gumbo's own tree. Nested deeper: the
+// elements past the limit are attached at it, in document order, every text kept.
 void TestHtmlDocument::deepNesting()
 {
-    const int depth = html::kMaxNestingDepth - 4;
+    const int depth = html::kMaxNestingDepth - 3;
     const QByteArray page = QByteArray("<div class=d>").repeated(depth) + "<span>x</span>";
     const HtmlDocument doc(page);
     QCOMPARE(doc.findAll("div", "d").size(), depth);
@@ -393,49 +417,73 @@ void TestHtmlDocument::deepNesting()
     QCOMPARE(doc.select("div > span").size(), 1);
     QCOMPARE(doc.select("div div div span").size(), 1);
     QCOMPARE(doc.nodes().size(), 2 + 1 + depth + 2); // html, head, body, the divs, span and its text
+    QCOMPARE(ancestorCount(doc.find("span")), html::kMaxNestingDepth - 1);
 
-    try {
-        HtmlDocument deeper("<div class=d>" + page);
-        QFAIL("one level past the bound must be refused");
-    } catch (const html::DocumentRefused &refused) {
-        QCOMPARE(refused.reason(), html::DocumentRefused::Reason::TooDeep);
-    }
+    const QByteArray deeper =
+        QByteArray("<div class=d>a").repeated(1000) + "<span>x</span>" + QByteArray("</div>b").repeated(1000);
+    const HtmlDocument deep(deeper);
+    QCOMPARE(deep.findAll("div", "d").size(), 1000);
+    QCOMPARE(deep.root().text(), QString("a").repeated(1000) + "x" + QString("b").repeated(1000));
+    QCOMPARE(ancestorCount(deep.find("span")), html::kMaxNestingDepth - 1);
+    QCOMPARE(deepestElement(deep), html::kMaxNestingDepth);
 }
 
-// Pages gumbo must never see: each used to crash the process in gumbo's recursive free, take
-// minutes in its parse, or fill memory. Refused quickly, before any parse.
-void TestHtmlDocument::refusedBeforeParsing_data()
+// Pages made to stall a parser or fill memory: their nesting, formatting elements, tables,
+// attributes or foreign content once took gumbo minutes. Each is read, in time that grows with
+// its bytes, with no element deeper than the limit and its text kept.
+void TestHtmlDocument::hostilePagesAreRead_data()
 {
     QTest::addColumn<QByteArray>("page");
-    QTest::addColumn<int>("reason");
-    const int deep = int(html::DocumentRefused::Reason::TooDeep);
-    QTest::newRow("300,000 nested divs (3.9 MB)") << QByteArray("<div class=a>").repeated(300000) << deep;
-    QTest::newRow("100,000 nested divs") << QByteArray("<div>").repeated(100000) << deep;
-    QTest::newRow("unclosed bold hidden behind stray end tags")
-        << QByteArray("<b></p>").repeated(100000) << deep;
-    QTest::newRow("nesting inside svg") << "<svg>" + QByteArray("<g>").repeated(1000) << deep;
+    QTest::addColumn<QString>("text");
+    const QString x = QStringLiteral("x");
+    QTest::newRow("300,000 nested divs (3.9 MB)") << QByteArray("<div class=a>").repeated(300000) + "x" << x;
+    QTest::newRow("100,000 nested divs") << QByteArray("<div>").repeated(100000) + "x" << x;
+    QTest::newRow("300,000 nested spans") << QByteArray("<span>").repeated(300000) + "x" << x;
+    QTest::newRow("noframes in a select, then 200,000 divs")
+        << "<select><noframes><select>" + QByteArray("<div>").repeated(200000) + "x" << x;
+    QByteArray attributes = "<p";
+    for (int i = 0; i < 80000; ++i)
+        attributes += " a" + QByteArray::number(i) + "=\"1\"";
+    QTest::newRow("one tag with 80,000 attributes") << attributes + ">x</p>" << x;
+    QTest::newRow("unclosed bold behind stray end tags") << QByteArray("<b></p>").repeated(100000) + "x" << x;
+    QTest::newRow("nesting inside svg") << "<svg>" + QByteArray("<g>").repeated(100000) + "x" << x;
+    QTest::newRow("nested tables") << QByteArray("<table><tr><td>").repeated(50000) + "x" << x;
     QByteArray reopened;
     for (int i = 0; i < 400; ++i)
         reopened += "<p><b id=" + QByteArray::number(i) + "></p>";
     QTest::newRow("formatting reopened by every paragraph")
-        << reopened + QByteArray("<p>x</p>").repeated(5000) << deep;
-    QTest::newRow("raw text that may be markup") << QByteArray("<select><style><div>") << deep;
-    QTest::newRow("one byte past the size bound")
-        << QByteArray(int(html::kMaxDocumentBytes) + 1, 'x') << int(html::DocumentRefused::Reason::TooLarge);
+        << reopened + QByteArray("<p>x</p>").repeated(50000) << QString(x).repeated(50000);
+    QByteArray wide = "<p><b";
+    for (int i = 0; i < 200; ++i)
+        wide += " a" + QByteArray::number(i) + "=\"" + QByteArray(100, 'v') + "\"";
+    QTest::newRow("a wide formatting element reopened")
+        << wide + "></p>" + QByteArray("<p>x</p>").repeated(50000) << QString(x).repeated(50000);
+    QTest::newRow("raw text that may be markup") << QByteArray("<select><style><div>x") << x;
 }
 
-void TestHtmlDocument::refusedBeforeParsing()
+void TestHtmlDocument::hostilePagesAreRead()
 {
     QFETCH(QByteArray, page);
-    QFETCH(int, reason);
+    QFETCH(QString, text);
+    const HtmlDocument doc(page);
+    QVERIFY(doc.root());
+    QVERIFY(deepestElement(doc) <= html::kMaxNestingDepth);
+    QCOMPARE(doc.find("body").text(), text);
+}
+
+void TestHtmlDocument::tooLargeIsRefused()
+{
+    const QByteArray page(int(html::kMaxDocumentBytes) + 1, 'x');
     try {
         HtmlDocument doc(page);
         QFAIL("the page must be refused");
     } catch (const html::DocumentRefused &refused) {
-        QCOMPARE(int(refused.reason()), reason);
+        QCOMPARE(refused.reason(), html::DocumentRefused::Reason::TooLarge);
     }
     // The same bytes as text.
     QVERIFY_EXCEPTION_THROWN(HtmlDocument(QString::fromUtf8(page)), html::DocumentRefused);
+    QCOMPARE(HtmlDocument(page.left(int(html::kMaxDocumentBytes))).root().text().size(),
+             int(html::kMaxDocumentBytes));
 }
 
 void TestHtmlDocument::nullHandlesChain()

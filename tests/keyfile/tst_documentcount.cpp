@@ -1,3 +1,4 @@
+#include "html/HtmlDocument.h"
 #include "keyfile/DocumentCount.h"
 #include "support/FakeHttpServer.h"
 
@@ -116,9 +117,13 @@ void TestDocumentCount::firstTotal()
 void TestDocumentCount::invalidUtf8IsAFailure()
 {
     QVERIFY_EXCEPTION_THROWN(keyfile::readFirstTotal(rssWithTotal("12") + "\xE9"), DocCountError);
-    // A reply the HTML layer refuses is a failure of the count, not a crash.
+    // A reply the HTML layer refuses (past its size bound) is a failure of the count, not a crash.
     QVERIFY_EXCEPTION_THROWN(
-        keyfile::readFirstTotal(QByteArray("<rss>").repeated(100000) + "<total>1</total>"), DocCountError);
+        keyfile::readFirstTotal(rssWithTotal("12") + QByteArray(int(html::kMaxDocumentBytes), ' ')),
+        DocCountError);
+    // Nested past the depth limit, it is read.
+    QCOMPARE(keyfile::readFirstTotal(QByteArray("<rss>").repeated(100000) + "<total>1</total>"),
+             QString("1"));
 }
 
 void TestDocumentCount::wholeNumber_data()
