@@ -156,6 +156,12 @@ FakeReply mobilePost(const FakeRequest &request)
     const QByteArray id = request.path.mid(1).split('/').value(0);
     const int n = pseudoCount(id, 6, 5) + 1;
     QByteArray body;
+    // "deep…" blogs write like old editors: paragraphs whose fonts are never closed, which nest
+    // the page far past the parser's depth bound.
+    if (id.startsWith("deep")) {
+        for (int i = 0; i < 700; ++i)
+            body += "<P><FONT face=굴림 size=2>캠핑 의자와 텐트 이야기 " + QByteArray::number(i) + "</P>\n";
+    }
     for (int i = 0; i < n; ++i)
         body +=
             "<p>주말에 캠핑 장비를 챙겨서 계곡 근처 캠핑장에 다녀왔습니다. 텐트와 의자, 테이블을 설치하고 "
