@@ -2,7 +2,9 @@
 
 #include "net/BoundedJson.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -166,13 +168,29 @@ QStringList ChromeOptions::standardArgs(const QString &userDataDir)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+// Where the driver's scratch folder is made. The browser keeps a local socket a few levels below
+// it, and a socket's path may hold at most 107 bytes: under a scratch folder of 64 bytes or more
+// the browser cannot start. A long temporary folder of the user's gives way to /tmp.
+QString scratchTemplate()
+{
+    constexpr int kLongestBase = 40; // with "/tessaro-XXXXXX" the folder stays below 64 bytes
+    QString base = QDir::tempPath();
+    if (QFile::encodeName(base).size() > kLongestBase && QDir(QStringLiteral("/tmp")).exists())
+        base = QStringLiteral("/tmp");
+    return base + QStringLiteral("/tessaro-XXXXXX");
+}
+
+} // namespace
+
 ChromeDriverProcess::ChromeDriverProcess(const QString &driverPath, int startTimeoutMs)
 {
     QElapsedTimer timer;
     timer.start();
     // The browser's own scratch folders go here instead of the system's temporary folder, so that
     // a browser killed before it could tidy up leaves nothing behind.
-    m_scratch = std::make_unique<QTemporaryDir>();
+    m_scratch = std::make_unique<QTemporaryDir>(scratchTemplate());
     if (!m_scratch->isValid())
         throw WebDriverError(QString(), QStringLiteral("cannot make a temporary folder for the driver"));
     m_scratchEntry = platform::ExitCleanupEntry::folder(m_scratch->path());

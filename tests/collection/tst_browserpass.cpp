@@ -112,6 +112,7 @@ private slots:
     void siteUnreachable();
     void browserAbsent();
     void stopEndsThePassAtOnce();
+    void longTemporaryFolder();
 
 private:
     struct Outcome
@@ -308,6 +309,21 @@ void tst_BrowserPass::stopEndsThePassAtOnce()
     // A stop is the user's choice, no failure.
     QVERIFY(o.skipped.isEmpty());
     QVERIFY(!o.log.contains(texts::browserPassFailed));
+    verifyNothingLeft(o);
+}
+
+// A user whose temporary folder has a long path still gets the pass: the browser's socket, kept
+// below the driver's scratch folder, would not fit a socket address there.
+void tst_BrowserPass::longTemporaryFolder()
+{
+    const QByteArray previous = qgetenv("TMPDIR");
+    const QString longTemp = m_work->filePath(QStringLiteral("a-temporary-folder-whose-path-is-long-enough-to-matter"));
+    QVERIFY(QDir().mkpath(longTemp));
+    QVERIFY(QFile::encodeName(longTemp).size() > 64);
+    qputenv("TMPDIR", QFile::encodeName(longTemp));
+    const Outcome o = run({QStringLiteral("맛집")}, m_fast);
+    qputenv("TMPDIR", previous);
+    QCOMPARE(o.result, siteKeywordsOf(QStringLiteral("맛집")));
     verifyNothingLeft(o);
 }
 
