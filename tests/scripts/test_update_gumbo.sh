@@ -13,6 +13,9 @@ pkg="$tmp/src/package"
 mkdir -p "$pkg/deps/gumbo-parser/src" "$pkg/deps/gumbo-parser/tests"
 printf 'int parse(void) { return 1; }\n' >"$pkg/deps/gumbo-parser/src/parser.c"
 printf '/* gumbo */\n' >"$pkg/deps/gumbo-parser/src/gumbo.h"
+printf '// As the spec says, see https://html.spec.whatwg.org/multipage/syntax.html#x\n#include "string_piece.h"\n' \
+  >"$pkg/deps/gumbo-parser/src/string_piece.c"
+printf '// string pieces\n' >"$pkg/deps/gumbo-parser/src/string_piece.h"
 printf 'Apache License\n' >"$pkg/deps/gumbo-parser/COPYING"
 printf 'test\n' >"$pkg/deps/gumbo-parser/tests/t.cc"
 printf 'binding\n' >"$pkg/node-gumbo.cc"
@@ -33,7 +36,12 @@ run() {
 
 run good "$integrity"
 check "matching package: success" test $? -eq 0
-check "sources taken" diff -r "$pkg/deps/gumbo-parser/src" "$tmp/good/dest/src"
+check "sources taken" diff "$pkg/deps/gumbo-parser/src/parser.c" "$tmp/good/dest/src/parser.c"
+check "headers taken" diff "$pkg/deps/gumbo-parser/src/gumbo.h" "$tmp/good/dest/src/gumbo.h"
+check "string_piece imported as string_slice" test -f "$tmp/good/dest/src/string_slice.h" -a ! -e "$tmp/good/dest/src/string_piece.c"
+check "comments name the standard" grep -qx '// As the standard says, see the HTML standard, syntax.html#x' \
+  "$tmp/good/dest/src/string_slice.c"
+check "includes follow the new name" grep -qx '#include "string_slice.h"' "$tmp/good/dest/src/string_slice.c"
 check "licence taken" diff "$pkg/deps/gumbo-parser/COPYING" "$tmp/good/dest/COPYING"
 check "older sources gone" test ! -e "$tmp/good/dest/src/stale.c"
 check "a patch that no longer applies is reported" grep -q "no longer applies" "$tmp/good/out"

@@ -21,7 +21,7 @@
 #include <string.h>
 #include <strings.h>
 
-#include "string_piece.h"
+#include "string_slice.h"
 #include "util.h"
 
 struct GumboInternalParser;

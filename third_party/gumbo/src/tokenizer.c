@@ -54,7 +54,7 @@
 #include "gumbo.h"
 #include "parser.h"
 #include "string_buffer.h"
-#include "string_piece.h"
+#include "string_slice.h"
 #include "token_type.h"
 #include "tokenizer_states.h"
 #include "utf8.h"
@@ -126,7 +126,7 @@ typedef struct GumboInternalTokenizerState {
 
   // A flag indicating whether the current input character needs to reconsumed
   // in another state, or whether the next input character should be read for
-  // the next iteration of the state loop.  This is set when the spec reads
+  // the next iteration of the state loop.  This is set when the standard reads
   // "Reconsume the current input character in..."
   bool _reconsume_current_input;
 
@@ -155,7 +155,7 @@ typedef struct GumboInternalTokenizerState {
   int _buffered_emit_char;
 
   // A temporary buffer to accumulate characters, as described by the "temporary
-  // buffer" phrase in the tokenizer spec.  We use this in a somewhat unorthodox
+  // buffer" phrase in the tokenizer standard.  We use this in a somewhat unorthodox
   // way: we record the specific character to go into the buffer, which may
   // sometimes be a lowercased version of the actual input character.  However,
   // we *also* use utf8iterator_mark() to record the position at tag start.
@@ -170,7 +170,7 @@ typedef struct GumboInternalTokenizerState {
   // _temporary_buffer.data.  NULL whenever we're not flushing the buffer.
   const char* _temporary_buffer_emit;
 
-  // The temporary buffer is also used by the spec to check whether we should
+  // The temporary buffer is also used by the standard to check whether we should
   // enter the script data double escaped state, but we can't use the same
   // buffer for both because we have to flush out "<s" as emits while still
   // maintaining the context that will eventually become "script".  This is a
@@ -310,7 +310,7 @@ static void tokenizer_add_parse_error(
 
 static bool is_alpha(int c) {
   // We don't use ISO C isupper/islower functions here because they
-  // depend upon the program's locale, while the behavior of the HTML5 spec is
+  // depend upon the program's locale, while the behavior of the HTML5 standard is
   // independent of which locale the program is run in.
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
@@ -344,12 +344,12 @@ static GumboTokenType get_char_token_type(bool is_in_cdata, int c) {
 // Starts recording characters in the temporary buffer.
 // Because this needs to reset the utf8iterator_mark to the beginning of the
 // text that will eventually be emitted, it needs to be called a couple of
-// states before the spec says "Set the temporary buffer to the empty string".
+// states before the standard says "Set the temporary buffer to the empty string".
 // In general, this should be called whenever there's a transition to a
 // "less-than sign state".  The initial < and possibly / then need to be
 // appended to the temporary buffer, their presence needs to be accounted for in
 // states that compare the temporary buffer against a literal value, and
-// spec stanzas that say "emit a < and / character token along with a character
+// standard stanzas that say "emit a < and / character token along with a character
 // token for each character in the temporary buffer" need to be adjusted to
 // account for the presence of the < and / inside the temporary buffer.
 static void clear_temporary_buffer(GumboParser* parser) {
@@ -358,7 +358,7 @@ static void clear_temporary_buffer(GumboParser* parser) {
   utf8iterator_mark(&tokenizer->_input);
   gumbo_string_buffer_clear(parser, &tokenizer->_temporary_buffer);
   // The temporary buffer and script data buffer are the same object in the
-  // spec, so the script data buffer should be cleared as well.
+  // standard, so the script data buffer should be cleared as well.
   gumbo_string_buffer_clear(parser, &tokenizer->_script_data_buffer);
 }
 
@@ -696,7 +696,7 @@ static void start_new_tag(GumboParser* parser, bool is_start_tag) {
   // Initial size chosen by statistical analysis of a corpus of 60k webpages.
   // 99.5% of elements have 0 attributes, 93% of the remainder have 1.  These
   // numbers are a bit higher for more modern websites (eg. ~45% = 0, ~40% = 1
-  // for the HTML5 Spec), but still have basically 99% of nodes with <= 2 attrs.
+  // for the HTML5 Standard), but still have basically 99% of nodes with <= 2 attrs.
   gumbo_vector_init(parser, 1, &tag_state->_attributes);
   tag_state->_drop_next_attr_value = false;
   tag_state->_is_start_tag = is_start_tag;
@@ -774,7 +774,7 @@ static void add_duplicate_attr_error(GumboParser* parser, const char* attr_name,
 
 // Creates a new attribute in the current tag, copying the current tag buffer to
 // the attribute's name.  The attribute's value starts out as the empty string
-// (following the "Boolean attributes" section of the spec) and is only
+// (following the "Boolean attributes" section of the standard) and is only
 // overwritten on finish_attribute_value().  If the attribute has already been
 // specified, the new attribute is dropped, a parse error is added, and the
 // function returns false.  Otherwise, this returns true.
@@ -889,7 +889,7 @@ void gumbo_tokenizer_set_is_current_node_foreign(
   parser->_tokenizer_state->_is_current_node_foreign = is_foreign;
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#data-state
+// the HTML standard, tokenization.html#data-state
 static StateResult handle_data_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -914,14 +914,14 @@ static StateResult handle_data_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#character-reference-in-data-state
+// the HTML standard, tokenization.html#character-reference-in-data-state
 static StateResult handle_char_ref_in_data_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   gumbo_tokenizer_set_state(parser, GUMBO_LEX_DATA);
   return emit_char_ref(parser, ' ', false, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#rcdata-state
+// the HTML standard, tokenization.html#rcdata-state
 static StateResult handle_rcdata_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -943,14 +943,14 @@ static StateResult handle_rcdata_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#character-reference-in-rcdata-state
+// the HTML standard, tokenization.html#character-reference-in-rcdata-state
 static StateResult handle_char_ref_in_rcdata_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   gumbo_tokenizer_set_state(parser, GUMBO_LEX_RCDATA);
   return emit_char_ref(parser, ' ', false, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#rawtext-state
+// the HTML standard, tokenization.html#rawtext-state
 static StateResult handle_rawtext_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -968,7 +968,7 @@ static StateResult handle_rawtext_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-state
+// the HTML standard, tokenization.html#script-data-state
 static StateResult handle_script_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -986,7 +986,7 @@ static StateResult handle_script_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#plaintext-state
+// the HTML standard, tokenization.html#plaintext-state
 static StateResult handle_plaintext_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -999,7 +999,7 @@ static StateResult handle_plaintext_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#tag-open-state
+// the HTML standard, tokenization.html#tag-open-state
 static StateResult handle_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "<"));
@@ -1032,7 +1032,7 @@ static StateResult handle_tag_open_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#end-tag-open-state
+// the HTML standard, tokenization.html#end-tag-open-state
 static StateResult handle_end_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "</"));
@@ -1059,7 +1059,7 @@ static StateResult handle_end_tag_open_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#tag-name-state
+// the HTML standard, tokenization.html#tag-name-state
 static StateResult handle_tag_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1093,7 +1093,7 @@ static StateResult handle_tag_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#rcdata-less-than-sign-state
+// the HTML standard, complete.html#rcdata-less-than-sign-state
 static StateResult handle_rcdata_lt_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "<"));
@@ -1108,7 +1108,7 @@ static StateResult handle_rcdata_lt_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#rcdata-end-tag-open-state
+// the HTML standard, complete.html#rcdata-end-tag-open-state
 static StateResult handle_rcdata_end_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "</"));
@@ -1124,7 +1124,7 @@ static StateResult handle_rcdata_end_tag_open_state(GumboParser* parser,
   return true;
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#rcdata-end-tag-name-state
+// the HTML standard, complete.html#rcdata-end-tag-name-state
 static StateResult handle_rcdata_end_tag_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(tokenizer->_temporary_buffer.length >= 2);
@@ -1156,7 +1156,7 @@ static StateResult handle_rcdata_end_tag_name_state(GumboParser* parser,
   return emit_temporary_buffer(parser, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#rawtext-less-than-sign-state
+// the HTML standard, tokenization.html#rawtext-less-than-sign-state
 static StateResult handle_rawtext_lt_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "<"));
@@ -1171,7 +1171,7 @@ static StateResult handle_rawtext_lt_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#rawtext-end-tag-open-state
+// the HTML standard, tokenization.html#rawtext-end-tag-open-state
 static StateResult handle_rawtext_end_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "</"));
@@ -1186,7 +1186,7 @@ static StateResult handle_rawtext_end_tag_open_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#rawtext-end-tag-name-state
+// the HTML standard, tokenization.html#rawtext-end-tag-name-state
 static StateResult handle_rawtext_end_tag_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(tokenizer->_temporary_buffer.length >= 2);
@@ -1221,7 +1221,7 @@ static StateResult handle_rawtext_end_tag_name_state(GumboParser* parser,
   return emit_temporary_buffer(parser, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-less-than-sign-state
+// the HTML standard, tokenization.html#script-data-less-than-sign-state
 static StateResult handle_script_lt_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "<"));
@@ -1240,7 +1240,7 @@ static StateResult handle_script_lt_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-end-tag-open-state
+// the HTML standard, tokenization.html#script-data-end-tag-open-state
 static StateResult handle_script_end_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "</"));
@@ -1255,7 +1255,7 @@ static StateResult handle_script_end_tag_open_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-end-tag-name-state
+// the HTML standard, tokenization.html#script-data-end-tag-name-state
 static StateResult handle_script_end_tag_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(tokenizer->_temporary_buffer.length >= 2);
@@ -1287,7 +1287,7 @@ static StateResult handle_script_end_tag_name_state(GumboParser* parser,
   return emit_temporary_buffer(parser, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escape-start-state
+// the HTML standard, tokenization.html#script-data-escape-start-state
 static StateResult handle_script_escaped_start_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (c == '-') {
@@ -1300,7 +1300,7 @@ static StateResult handle_script_escaped_start_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escape-start-dash-state
+// the HTML standard, tokenization.html#script-data-escape-start-dash-state
 static StateResult handle_script_escaped_start_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (c == '-') {
@@ -1313,7 +1313,7 @@ static StateResult handle_script_escaped_start_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-state
+// the HTML standard, tokenization.html#script-data-escaped-state
 static StateResult handle_script_escaped_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1335,7 +1335,7 @@ static StateResult handle_script_escaped_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-dash-state
+// the HTML standard, tokenization.html#script-data-escaped-dash-state
 static StateResult handle_script_escaped_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1360,7 +1360,7 @@ static StateResult handle_script_escaped_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-dash-dash-state
+// the HTML standard, tokenization.html#script-data-escaped-dash-dash-state
 static StateResult handle_script_escaped_dash_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1387,7 +1387,7 @@ static StateResult handle_script_escaped_dash_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-less-than-sign-state
+// the HTML standard, tokenization.html#script-data-escaped-less-than-sign-state
 static StateResult handle_script_escaped_lt_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "<"));
@@ -1408,7 +1408,7 @@ static StateResult handle_script_escaped_lt_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-end-tag-open-state
+// the HTML standard, tokenization.html#script-data-escaped-end-tag-open-state
 static StateResult handle_script_escaped_end_tag_open_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(temporary_buffer_equals(parser, "</"));
@@ -1423,7 +1423,7 @@ static StateResult handle_script_escaped_end_tag_open_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-escaped-end-tag-name-state
+// the HTML standard, tokenization.html#script-data-escaped-end-tag-name-state
 static StateResult handle_script_escaped_end_tag_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(tokenizer->_temporary_buffer.length >= 2);
@@ -1455,7 +1455,7 @@ static StateResult handle_script_escaped_end_tag_name_state(GumboParser* parser,
   return emit_temporary_buffer(parser, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escape-start-state
+// the HTML standard, tokenization.html#script-data-double-escape-start-state
 static StateResult handle_script_double_escaped_start_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1484,7 +1484,7 @@ static StateResult handle_script_double_escaped_start_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escaped-state
+// the HTML standard, tokenization.html#script-data-double-escaped-state
 static StateResult handle_script_double_escaped_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1505,7 +1505,7 @@ static StateResult handle_script_double_escaped_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escaped-dash-state
+// the HTML standard, tokenization.html#script-data-double-escaped-dash-state
 static StateResult handle_script_double_escaped_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1529,7 +1529,7 @@ static StateResult handle_script_double_escaped_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escaped-dash-dash-state
+// the HTML standard, tokenization.html#script-data-double-escaped-dash-dash-state
 static StateResult handle_script_double_escaped_dash_dash_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -1555,7 +1555,7 @@ static StateResult handle_script_double_escaped_dash_dash_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escaped-less-than-sign-state
+// the HTML standard, tokenization.html#script-data-double-escaped-less-than-sign-state
 static StateResult handle_script_double_escaped_lt_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (c == '/') {
@@ -1569,7 +1569,7 @@ static StateResult handle_script_double_escaped_lt_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#script-data-double-escape-end-state
+// the HTML standard, tokenization.html#script-data-double-escape-end-state
 static StateResult handle_script_double_escaped_end_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1598,7 +1598,7 @@ static StateResult handle_script_double_escaped_end_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#before-attribute-name-state
+// the HTML standard, tokenization.html#before-attribute-name-state
 static StateResult handle_before_attr_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1636,7 +1636,7 @@ static StateResult handle_before_attr_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#attribute-name-state
+// the HTML standard, tokenization.html#attribute-name-state
 static StateResult handle_attr_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1679,7 +1679,7 @@ static StateResult handle_attr_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#after-attribute-name-state
+// the HTML standard, tokenization.html#after-attribute-name-state
 static StateResult handle_after_attr_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1719,7 +1719,7 @@ static StateResult handle_after_attr_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#before-attribute-value-state
+// the HTML standard, tokenization.html#before-attribute-value-state
 static StateResult handle_before_attr_value_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1768,7 +1768,7 @@ static StateResult handle_before_attr_value_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#attribute-value-double-quoted-state
+// the HTML standard, tokenization.html#attribute-value-double-quoted-state
 static StateResult handle_attr_value_double_quoted_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1796,7 +1796,7 @@ static StateResult handle_attr_value_double_quoted_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#attribute-value-single-quoted-state
+// the HTML standard, tokenization.html#attribute-value-single-quoted-state
 static StateResult handle_attr_value_single_quoted_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1824,7 +1824,7 @@ static StateResult handle_attr_value_single_quoted_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#attribute-value-unquoted-state
+// the HTML standard, tokenization.html#attribute-value-unquoted-state
 static StateResult handle_attr_value_unquoted_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1867,7 +1867,7 @@ static StateResult handle_attr_value_unquoted_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#character-reference-in-attribute-value-state
+// the HTML standard, tokenization.html#character-reference-in-attribute-value-state
 static StateResult handle_char_ref_in_attr_value_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   OneOrTwoCodepoints char_ref;
@@ -1909,7 +1909,7 @@ static StateResult handle_char_ref_in_attr_value_state(GumboParser* parser,
   return NEXT_CHAR;
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#after-attribute-value-quoted-state
+// the HTML standard, tokenization.html#after-attribute-value-quoted-state
 static StateResult handle_after_attr_value_quoted_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   finish_attribute_value(parser);
@@ -1940,7 +1940,7 @@ static StateResult handle_after_attr_value_quoted_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#self-closing-start-tag-state
+// the HTML standard, complete.html#self-closing-start-tag-state
 static StateResult handle_self_closing_start_tag_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -1961,7 +1961,7 @@ static StateResult handle_self_closing_start_tag_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#bogus-comment-state
+// the HTML standard, complete.html#bogus-comment-state
 static StateResult handle_bogus_comment_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   while (c != '>' && c != -1) {
@@ -1976,7 +1976,7 @@ static StateResult handle_bogus_comment_state(GumboParser* parser,
   return emit_comment(parser, output);
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#markup-declaration-open-state
+// the HTML standard, complete.html#markup-declaration-open-state
 static StateResult handle_markup_declaration_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (utf8iterator_maybe_consume_match(
@@ -2011,7 +2011,7 @@ static StateResult handle_markup_declaration_state(GumboParser* parser,
   return NEXT_CHAR;
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-start-state
+// the HTML standard, complete.html#comment-start-state
 static StateResult handle_comment_start_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2040,7 +2040,7 @@ static StateResult handle_comment_start_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-start-dash-state
+// the HTML standard, complete.html#comment-start-dash-state
 static StateResult handle_comment_start_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2071,7 +2071,7 @@ static StateResult handle_comment_start_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-state
+// the HTML standard, complete.html#comment-state
 static StateResult handle_comment_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2093,7 +2093,7 @@ static StateResult handle_comment_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-end-dash-state
+// the HTML standard, complete.html#comment-end-dash-state
 static StateResult handle_comment_end_dash_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2119,7 +2119,7 @@ static StateResult handle_comment_end_dash_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-end-state
+// the HTML standard, complete.html#comment-end-state
 static StateResult handle_comment_end_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2158,7 +2158,7 @@ static StateResult handle_comment_end_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#comment-end-bang-state
+// the HTML standard, complete.html#comment-end-bang-state
 static StateResult handle_comment_end_bang_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2194,7 +2194,7 @@ static StateResult handle_comment_end_bang_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#doctype-state
+// the HTML standard, tokenization.html#doctype-state
 static StateResult handle_doctype_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   assert(!tokenizer->_temporary_buffer.length);
@@ -2220,7 +2220,7 @@ static StateResult handle_doctype_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#before-doctype-name-state
+// the HTML standard, tokenization.html#before-doctype-name-state
 static StateResult handle_before_doctype_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2255,7 +2255,7 @@ static StateResult handle_before_doctype_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete5/tokenization.html#doctype-name-state
+// the HTML standard, tokenization.html#doctype-name-state
 static StateResult handle_doctype_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2293,7 +2293,7 @@ static StateResult handle_doctype_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#after-doctype-name-state
+// the HTML standard, complete.html#after-doctype-name-state
 static StateResult handle_after_doctype_name_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2333,7 +2333,7 @@ static StateResult handle_after_doctype_name_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#after-doctype-public-keyword-state
+// the HTML standard, complete.html#after-doctype-public-keyword-state
 static StateResult handle_after_doctype_public_keyword_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2377,7 +2377,7 @@ static StateResult handle_after_doctype_public_keyword_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#before-doctype-public-identifier-state
+// the HTML standard, complete.html#before-doctype-public-identifier-state
 static StateResult handle_before_doctype_public_id_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2417,7 +2417,7 @@ static StateResult handle_before_doctype_public_id_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#doctype-public-identifier-(double-quoted)-state
+// the HTML standard, complete.html#doctype-public-identifier-(double-quoted)-state
 static StateResult handle_doctype_public_id_double_quoted_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2450,7 +2450,7 @@ static StateResult handle_doctype_public_id_double_quoted_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#doctype-public-identifier-(single-quoted)-state
+// the HTML standard, complete.html#doctype-public-identifier-(single-quoted)-state
 static StateResult handle_doctype_public_id_single_quoted_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2483,7 +2483,7 @@ static StateResult handle_doctype_public_id_single_quoted_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#after-doctype-public-identifier-state
+// the HTML standard, complete.html#after-doctype-public-identifier-state
 static StateResult handle_after_doctype_public_id_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2525,7 +2525,7 @@ static StateResult handle_after_doctype_public_id_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#between-doctype-public-and-system-identifiers-state
+// the HTML standard, complete.html#between-doctype-public-and-system-identifiers-state
 static StateResult handle_between_doctype_public_system_id_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2564,7 +2564,7 @@ static StateResult handle_between_doctype_public_system_id_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#after-doctype-system-keyword-state
+// the HTML standard, complete.html#after-doctype-system-keyword-state
 static StateResult handle_after_doctype_system_keyword_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2607,7 +2607,7 @@ static StateResult handle_after_doctype_system_keyword_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#before-doctype-system-identifier-state
+// the HTML standard, complete.html#before-doctype-system-identifier-state
 static StateResult handle_before_doctype_system_id_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2646,7 +2646,7 @@ static StateResult handle_before_doctype_system_id_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#doctype-system-identifier-(double-quoted)-state
+// the HTML standard, complete.html#doctype-system-identifier-(double-quoted)-state
 static StateResult handle_doctype_system_id_double_quoted_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2679,7 +2679,7 @@ static StateResult handle_doctype_system_id_double_quoted_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#doctype-system-identifier-(single-quoted)-state
+// the HTML standard, complete.html#doctype-system-identifier-(single-quoted)-state
 static StateResult handle_doctype_system_id_single_quoted_state(
     GumboParser* parser, GumboTokenizerState* tokenizer, int c,
     GumboToken* output) {
@@ -2712,7 +2712,7 @@ static StateResult handle_doctype_system_id_single_quoted_state(
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#after-doctype-system-identifier-state
+// the HTML standard, complete.html#after-doctype-system-identifier-state
 static StateResult handle_after_doctype_system_id_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   switch (c) {
@@ -2738,7 +2738,7 @@ static StateResult handle_after_doctype_system_id_state(GumboParser* parser,
   }
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#bogus-doctype-state
+// the HTML standard, complete.html#bogus-doctype-state
 static StateResult handle_bogus_doctype_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (c == '>' || c == -1) {
@@ -2749,7 +2749,7 @@ static StateResult handle_bogus_doctype_state(GumboParser* parser,
   return NEXT_CHAR;
 }
 
-// http://www.whatwg.org/specs/web-apps/current-work/complete.html#cdata-section-state
+// the HTML standard, complete.html#cdata-section-state
 static StateResult handle_cdata_state(GumboParser* parser,
     GumboTokenizerState* tokenizer, int c, GumboToken* output) {
   if (c == -1 || utf8iterator_maybe_consume_match(
@@ -2810,7 +2810,7 @@ static GumboLexerStateFunction dispatch_table[] = {handle_data_state,
     handle_cdata_state};
 
 bool gumbo_lex(GumboParser* parser, GumboToken* output) {
-  // Because of the spec requirements that...
+  // Because of the standard requirements that...
   //
   // 1. Tokens be handled immediately by the parser upon emission.
   // 2. Some states (eg. CDATA, or various error conditions) require the

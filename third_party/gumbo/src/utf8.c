@@ -33,12 +33,12 @@ const int kUtf8ReplacementChar = 0xFFFD;
 // Wikipedia: http://en.wikipedia.org/wiki/UTF-8#Description
 // RFC 3629: http://tools.ietf.org/html/rfc3629
 // HTML5 Unicode handling:
-// http://www.whatwg.org/specs/web-apps/current-work/multipage/syntax.html#preprocessing-the-input-stream
+// the HTML standard, syntax.html#preprocessing-the-input-stream
 //
 // This implementation is based on a DFA-based decoder by Bjoern Hoehrmann
 // <bjoern@hoehrmann.de>.  We wrap the inner table-based decoder routine in our
 // own handling for newlines, tabs, invalid continuation bytes, and other
-// conditions that the HTML5 spec fully specifies but normal UTF8 decoders do
+// conditions that the HTML5 standard fully specifies but normal UTF8 decoders do
 // not handle.
 // See http://bjoern.hoehrmann.de/utf-8/decoder/dfa/ for details.  Full text of
 // the license agreement and code follows.
@@ -139,10 +139,10 @@ static void read_char(Utf8Iterator* iter) {
     if (state == UTF8_ACCEPT) {
       iter->_width = c - iter->_start + 1;
       // This is the special handling for carriage returns that is mandated by
-      // the HTML5 spec.  Since we're looking for particular 7-bit literal
+      // the HTML5 standard.  Since we're looking for particular 7-bit literal
       // characters, we operate in terms of chars and only need a check for iter
       // overrun, instead of having to read in a full next code point.
-      // http://www.whatwg.org/specs/web-apps/current-work/multipage/parsing.html#preprocessing-the-input-stream
+      // the HTML standard, parsing.html#preprocessing-the-input-stream
       if (code_point == '\r') {
         assert(iter->_width == 1);
         const char* next = c + 1;
@@ -194,7 +194,7 @@ static void update_position(Utf8Iterator* iter) {
 }
 
 // Returns true if this Unicode code point is in the list of characters
-// forbidden by the HTML5 spec, such as undefined control chars.
+// forbidden by the HTML5 standard, such as undefined control chars.
 bool utf8_is_invalid_code_point(int c) {
   return (c >= 0x1 && c <= 0x8) || c == 0xB || (c >= 0xE && c <= 0x1F) ||
          (c >= 0x7F && c <= 0x9F) || (c >= 0xFDD0 && c <= 0xFDEF) ||

@@ -14,7 +14,7 @@
 //
 // Author: jdtang@google.com (Jonathan Tang)
 
-#include "string_piece.h"
+#include "string_slice.h"
 
 #include <assert.h>
 #include <stdlib.h>
