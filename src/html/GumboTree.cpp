@@ -62,9 +62,8 @@ void GumboBlocks::install(GumboOptions &options)
 DocumentData::DocumentData(const QByteArray &utf8) : buffer(utf8)
 {
     if (buffer.size() > kMaxDocumentBytes)
-        throw DocumentRefused(DocumentRefused::Reason::TooLarge,
-                              "the page is larger than " + std::to_string(kMaxDocumentBytes / (1024 * 1024)) +
-                                  " MiB");
+        throw DocumentRefused("the page is larger than " + std::to_string(kMaxDocumentBytes / (1024 * 1024)) +
+                              " MiB");
 
     GumboOptions options = kGumboDefaultOptions;
     // Parse errors are never read. Recording them also copies the stack of

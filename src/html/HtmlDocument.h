@@ -18,20 +18,12 @@ constexpr qsizetype kMaxDocumentBytes = 8 * 1024 * 1024;
 // deeper is attached at this depth, its text kept in order. Nesting never refuses a page.
 constexpr int kMaxNestingDepth = 512;
 
-// A page refused before parsing; callers treat it like a page they could not read.
+// A page refused before parsing, for being larger than kMaxDocumentBytes; callers treat it like a
+// page they could not read.
 class DocumentRefused : public std::runtime_error
 {
 public:
-    enum class Reason {
-        TooLarge, // more than kMaxDocumentBytes
-    };
-    DocumentRefused(Reason reason, const std::string &message) : std::runtime_error(message), m_reason(reason)
-    {
-    }
-    Reason reason() const { return m_reason; }
-
-private:
-    Reason m_reason;
+    using std::runtime_error::runtime_error;
 };
 
 // A page parsed with gumbo, the HTML5 tree builder browsers follow: lenient on

@@ -478,7 +478,7 @@ void TestHtmlDocument::tooLargeIsRefused()
         HtmlDocument doc(page);
         QFAIL("the page must be refused");
     } catch (const html::DocumentRefused &refused) {
-        QCOMPARE(refused.reason(), html::DocumentRefused::Reason::TooLarge);
+        QCOMPARE(QString::fromStdString(refused.what()), QStringLiteral("the page is larger than 8 MiB"));
     }
     // The same bytes as text.
     QVERIFY_EXCEPTION_THROWN(HtmlDocument(QString::fromUtf8(page)), html::DocumentRefused);
