@@ -60,12 +60,12 @@ inline const QString kKeyword = QString::fromUtf8("강남 맛집");
 // Every rule the post metrics apply to a metrics page.
 inline void applyRules(const html::HtmlDocument &doc, benchmark::State &state)
 {
-    const QString date = competition::postDateRule(doc);
-    const competition::BodyContainer body = competition::bodyContainerRule(doc);
-    const QString letters = competition::letterCountRule(body);
-    const QString keyword = competition::keywordCountRule(body, kKeyword);
-    const QString images = competition::imageCountRule(body);
-    const QString videos = competition::videoCountRule(doc);
+    const competition::PostPage post = competition::readPostPage(doc);
+    const QString date = competition::postDateRule(post);
+    const QString letters = competition::letterCountRule(post.body);
+    const QString keyword = competition::keywordCountRule(post.body, kKeyword);
+    const QString images = competition::imageCountRule(post.body);
+    const QString videos = competition::videoCountRule(post);
     benchmark::DoNotOptimize(date);
     benchmark::DoNotOptimize(letters);
     benchmark::DoNotOptimize(keyword);

@@ -40,14 +40,15 @@ int readPage(const uint8_t *data, size_t size)
     const html::HtmlDocument page(pageText);
 
     competition::PostMetrics metrics;
-    metrics.postupdated = competition::postDateRule(page);
-    (void)competition::postDateRule(page, competition::PostDateKinds::BlogAndSeDate);
-    const competition::BodyContainer body = competition::bodyContainerRule(page);
+    const competition::PostPage post = competition::readPostPage(page);
+    metrics.postupdated = competition::postDateRule(post);
+    (void)competition::postDateRule(post, competition::PostDateKinds::BlogAndSeDate);
+    const competition::BodyContainer &body = post.body;
     metrics.letterCnt = competition::letterCountRule(body);
     metrics.kwdCnt = competition::keywordCountRule(body, QStringLiteral("캠핑"));
     (void)competition::keywordCountRule(body, QStringLiteral(" "));
     metrics.imageCnt = competition::imageCountRule(body);
-    metrics.movieCnt = competition::videoCountRule(page);
+    metrics.movieCnt = competition::videoCountRule(post);
 
     const html::Element plugin = page.find(QStringLiteral("a"), QStringLiteral("naver-splugin"));
     const QString canonical = plugin.attribute(QStringLiteral("data-canonical-url"));

@@ -311,17 +311,20 @@ PostAnalysis analysePost(const QString &typed, const NounAnalyser &analyser, con
         PostLabels labels;
         labels.blogurl = metaContent(page.selectOne(QStringLiteral("meta[property=\"og:url\"]")));
         labels.posttitle = postTitle(page);
-        labels.postupdated = competition::postDateRule(page, competition::PostDateKinds::BlogAndSeDate);
-        const competition::BodyContainer container = competition::bodyContainerRule(page);
+        const competition::PostPage post = competition::readPostPage(page);
+        labels.postupdated = competition::postDateRule(post, competition::PostDateKinds::BlogAndSeDate);
+        const competition::BodyContainer &container = post.body;
         labels.letterCnt = competition::letterCountRule(container);
-        labels.imageCnt =
-            container.kind == competition::BodyContainer::Kind::MainContainer
-                ? QString::number(
-                      page.findAll(QStringLiteral("img"), QStringLiteral("se-image-resource")).size())
-                : competition::imageCountRule(container);
-        labels.quoteCnt =
-            QString::number(page.findAll(QStringLiteral("div"), QStringLiteral("se-quotation")).size());
-        labels.movieCnt = competition::videoCountRule(page);
+        // This page counts the pictures of the whole page, not only the container's.
+        const QList<html::Element::Found> pictures = page.findEach({
+            {QStringLiteral("img"), QStringLiteral("se-image-resource")},
+            {QStringLiteral("div"), QStringLiteral("se-quotation")},
+        });
+        labels.imageCnt = container.kind == competition::BodyContainer::Kind::MainContainer
+                              ? QString::number(pictures.at(0).elements.size())
+                              : competition::imageCountRule(container);
+        labels.quoteCnt = QString::number(pictures.at(1).elements.size());
+        labels.movieCnt = competition::videoCountRule(post);
         labels.blogName = metaContent(page.find(QStringLiteral("meta"), QStringLiteral("_og_tag _author")));
         labels.blogName.remove(texts::blogNamePrefix);
 

@@ -106,12 +106,12 @@ std::optional<PostMetrics> measurePost(const QString &url, const QString &keywor
             return std::nullopt;
         const html::HtmlDocument &page = metrics->page;
         PostMetrics m;
-        m.postupdated = postDateRule(page);
-        const BodyContainer body = bodyContainerRule(page);
-        m.letterCnt = letterCountRule(body);
-        m.kwdCnt = keywordCountRule(body, keyword);
-        m.imageCnt = imageCountRule(body);
-        m.movieCnt = videoCountRule(page);
+        const PostPage post = readPostPage(page);
+        m.postupdated = postDateRule(post);
+        m.letterCnt = letterCountRule(post.body);
+        m.kwdCnt = keywordCountRule(post.body, keyword);
+        m.imageCnt = imageCountRule(post.body);
+        m.movieCnt = videoCountRule(post);
 
         const std::optional<QString> blogId = blogIdRule(metrics->canonicalUrl);
         if (!blogId)

@@ -4,81 +4,97 @@
 #include "text/Numbers.h"
 #include "text/TextRules.h"
 
+#include <utility>
+
 namespace competition {
 
-namespace {
-
-const QChar kZeroWidthSpace(0x200B);
-
-QString cleanedBodyText(const BodyContainer &body, bool removeBlanks)
+PostPage readPostPage(const html::HtmlDocument &page)
 {
-    QString t = body.text;
-    t.remove(kZeroWidthSpace);
-    t.remove(QLatin1Char('\n'));
-    if (removeBlanks)
-        t.remove(QLatin1Char(' '));
-    return text::trimWhiteSpace(t);
+    enum { BlogDate, SeDate, PublishDate, MainContainer, PostContent, Video, MainImage, PostImage };
+    auto first = [](const char *tag, const char *classText) {
+        return html::FindPattern{QLatin1String(tag), QLatin1String(classText), true};
+    };
+    auto container = [](const char *classText) {
+        return html::FindPattern{QStringLiteral("div"), QLatin1String(classText), true, -1, true};
+    };
+    auto every = [](const char *tag, const char *classText, int within) {
+        return html::FindPattern{QLatin1String(tag), QLatin1String(classText), false, within};
+    };
+    QList<html::Element::Found> found = page.findEach({
+        first("p", "blog_date"),
+        first("p", "se_date"),
+        first("span", "se_publishDate pcol2"),
+        container("se-main-container"),
+        container("post_ct"),
+        every("div", "se-section-video", -1),
+        every("img", "se-image-resource", MainContainer),
+        every("span", "_img", PostContent),
+    });
+    PostPage out;
+    for (int kind : {BlogDate, SeDate, PublishDate})
+        out.dates[kind] = found.at(kind).elements.value(0);
+    out.videoCount = found.at(Video).elements.size();
+
+    int containerAt;
+    int imagesAt;
+    BodyContainer &body = out.body;
+    if (!found.at(MainContainer).elements.isEmpty()) {
+        body.kind = BodyContainer::Kind::MainContainer;
+        containerAt = MainContainer;
+        imagesAt = MainImage;
+    } else if (!found.at(PostContent).elements.isEmpty()) {
+        body.kind = BodyContainer::Kind::PostContent;
+        containerAt = PostContent;
+        imagesAt = PostImage;
+    } else {
+        return out;
+    }
+    body.element = found.at(containerAt).elements.first();
+    QString text = std::move(found[containerAt].text);
+    text.remove(QChar(0x200B));
+    text.remove(QLatin1Char('\n'));
+    body.cleanedText = text::trimWhiteSpace(text);
+    body.imageCount = found.at(imagesAt).elements.size();
+    return out;
 }
 
-} // namespace
-
-QString postDateRule(const html::HtmlDocument &page, PostDateKinds kindsTried)
+QString postDateRule(const PostPage &page, PostDateKinds kindsTried)
 {
-    static const struct
-    {
-        const char *tag;
-        const char *classText;
-    } kinds[] = {{"p", "blog_date"}, {"p", "se_date"}, {"span", "se_publishDate pcol2"}};
     const int count = kindsTried == PostDateKinds::All ? 3 : 2;
     for (int i = 0; i < count; ++i) {
-        const auto &kind = kinds[i];
-        const html::Element e = page.find(QLatin1String(kind.tag), QLatin1String(kind.classText));
-        if (e)
-            return text::trimWhiteSpace(e.text());
+        if (page.dates[i])
+            return text::trimWhiteSpace(page.dates[i].text());
     }
     return texts::unreadable;
-}
-
-BodyContainer bodyContainerRule(const html::HtmlDocument &page)
-{
-    if (const html::Element e = page.find(QStringLiteral("div"), QStringLiteral("se-main-container")))
-        return {BodyContainer::Kind::MainContainer, e, e.text()};
-    if (const html::Element e = page.find(QStringLiteral("div"), QStringLiteral("post_ct")))
-        return {BodyContainer::Kind::PostContent, e, e.text()};
-    return {};
 }
 
 QString letterCountRule(const BodyContainer &body)
 {
     if (body.kind == BodyContainer::Kind::None)
         return texts::unreadable;
-    return QString::number(text::codePointLength(cleanedBodyText(body, true)));
+    // The cleaned text begins and ends with a letter that is not white space, so taking its
+    // blanks out leaves nothing to strip.
+    const QString &t = body.cleanedText;
+    return QString::number(text::codePointLength(t) - int(t.count(QLatin1Char(' '))));
 }
 
 QString keywordCountRule(const BodyContainer &body, const QString &keyword)
 {
     if (body.kind == BodyContainer::Kind::None)
         return texts::unreadable;
-    return QString::number(text::countOccurrences(cleanedBodyText(body, false), keyword));
+    return QString::number(text::countOccurrences(body.cleanedText, keyword));
 }
 
 QString imageCountRule(const BodyContainer &body)
 {
-    switch (body.kind) {
-    case BodyContainer::Kind::MainContainer:
-        return QString::number(
-            body.element.findAll(QStringLiteral("img"), QStringLiteral("se-image-resource")).size());
-    case BodyContainer::Kind::PostContent:
-        return QString::number(body.element.findAll(QStringLiteral("span"), QStringLiteral("_img")).size());
-    case BodyContainer::Kind::None:
-        break;
-    }
-    return texts::unreadable;
+    if (body.kind == BodyContainer::Kind::None)
+        return texts::unreadable;
+    return QString::number(body.imageCount);
 }
 
-QString videoCountRule(const html::HtmlDocument &page)
+QString videoCountRule(const PostPage &page)
 {
-    return QString::number(page.findAll(QStringLiteral("div"), QStringLiteral("se-section-video")).size());
+    return QString::number(page.videoCount);
 }
 
 std::optional<QString> blogIdRule(const QString &canonicalUrl)

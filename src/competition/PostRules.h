@@ -11,34 +11,46 @@
 // page and never fails: what cannot be read gives "확인불가" (or no value where stated).
 namespace competition {
 
-// Post date: the first kind present among p.blog_date, p.se_date and a span whose classes are
-// exactly "se_publishDate pcol2" (the order of the kinds decides, not the document), the text of
-// its first element with white space stripped at both ends; "확인불가" when none is present.
-// With BlogAndSeDate only the first two kinds are tried (the single post analysis page).
-enum class PostDateKinds { All, BlogAndSeDate };
-QString postDateRule(const html::HtmlDocument &page, PostDateKinds kinds = PostDateKinds::All);
-
 // Body container: the first div.se-main-container, else the first div.post_ct, else none.
 struct BodyContainer
 {
     enum class Kind { None, MainContainer, PostContent };
     Kind kind = Kind::None;
     html::Element element;
-    // The element's text, read once for the letter and keyword rules (on a large page each walk
-    // of the container costs as much as a good part of the parse).
-    QString text;
+    // The element's text without U+200B and line feeds, stripped at both ends.
+    QString cleanedText;
+    // img.se-image-resource inside a se-main-container; span._img inside a post_ct.
+    int imageCount = 0;
 };
-BodyContainer bodyContainerRule(const html::HtmlDocument &page);
 
-// The container's text without U+200B, line feeds and blanks, stripped, in code points.
+// What the post rules read of a page, all found by one walk over it: on a large page each walk
+// costs a good share of the parse.
+struct PostPage
+{
+    // The first p.blog_date, p.se_date and span whose classes are exactly
+    // "se_publishDate pcol2", in this order; null where the page has none.
+    html::Element dates[3];
+    BodyContainer body;
+    // Every div.se-section-video of the page, inside the container or not.
+    int videoCount = 0;
+};
+PostPage readPostPage(const html::HtmlDocument &page);
+
+// Post date: the first kind present among p.blog_date, p.se_date and the "se_publishDate pcol2"
+// span (the order of the kinds decides, not the document), the text of its first element with
+// white space stripped at both ends; "확인불가" when none is present. With BlogAndSeDate only the
+// first two kinds are tried (the single post analysis page).
+enum class PostDateKinds { All, BlogAndSeDate };
+QString postDateRule(const PostPage &page, PostDateKinds kinds = PostDateKinds::All);
+
+// The container's cleaned text without blanks, in code points.
 QString letterCountRule(const BodyContainer &body);
-// Non-overlapping, case-sensitive occurrences of keyword in the container's text without U+200B
-// and line feeds (blanks kept), stripped.
+// Non-overlapping, case-sensitive occurrences of keyword in the container's cleaned text.
 QString keywordCountRule(const BodyContainer &body, const QString &keyword);
-// img.se-image-resource inside a se-main-container; span._img inside a post_ct.
+// The container's image count.
 QString imageCountRule(const BodyContainer &body);
-// Every div.se-section-video of the page, inside the container or not.
-QString videoCountRule(const html::HtmlDocument &page);
+// The page's video count.
+QString videoCountRule(const PostPage &page);
 
 // The canonical address without every "https://", split at "/": the second piece (empty for an
 // http address). No value when no "/" is left.

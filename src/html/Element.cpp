@@ -132,7 +132,8 @@ QList<Node> Element::descendantNodes() const
     QList<Node> out;
     if (!m_node)
         return out;
-    for (const GumboNode *n = firstInScope(m_node); n; n = nextInScope(n, m_node))
+    TreeWalk walk(m_node);
+    while (const GumboNode *n = walk.next())
         out.append(Node(n, m_doc));
     return out;
 }
@@ -153,6 +154,26 @@ QList<Element> Element::findAll(const QString &tag, const QString &classText) co
     QList<Element> out;
     for (const GumboNode *n : findAllByTagAndClass(m_node, tag, classText))
         out.append(Element(n, m_doc));
+    return out;
+}
+
+QList<Element::Found> Element::findEach(const QList<FindPattern> &patterns) const
+{
+    return findEachIn(m_node, m_doc, patterns);
+}
+
+QList<Element::Found> Element::findEachIn(const GumboInternalNode *scope,
+                                          const std::shared_ptr<const detail::DocumentData> &doc,
+                                          const QList<FindPattern> &patterns)
+{
+    QList<Found> out;
+    for (const FoundNodes &nodes : findEachByTagAndClass(scope, patterns)) {
+        Found found;
+        for (const GumboNode *n : nodes.nodes)
+            found.elements.append(Element(n, doc));
+        found.text = toQString(nodes.text);
+        out.append(found);
+    }
     return out;
 }
 

@@ -18,6 +18,21 @@ struct DocumentData;
 
 class Element;
 
+// A search by name and classes, as Element::find takes them, one of several answered by one walk
+// (findEach).
+struct FindPattern
+{
+    QString tag;
+    QString classText;
+    // Only the first match is wanted.
+    bool firstOnly = false;
+    // Only matches below the first match of the pattern at this index of the list (a firstOnly
+    // pattern) count; -1: matches anywhere.
+    int within = -1;
+    // With firstOnly: the first match's text, as text() gives it, is read in the same walk.
+    bool withText = false;
+};
+
 // A node of the parsed tree: an element, a text (text, white-space-only text
 // and CDATA alike) or a comment. A null Node refers to nothing. A Node keeps
 // its document alive.
@@ -105,6 +120,15 @@ public:
     // match `classText` as hasClass does ("" : no class condition).
     Element find(const QString &tag, const QString &classText = QString()) const;
     QList<Element> findAll(const QString &tag, const QString &classText = QString()) const;
+    // For each pattern, what findAll (or find, with firstOnly) gives, and the text it asks for,
+    // all from one walk below the element: on a large page each walk costs a good share of the
+    // parse.
+    struct Found
+    {
+        QList<Element> elements;
+        QString text;
+    };
+    QList<Found> findEach(const QList<FindPattern> &patterns) const;
 
     // The first / every descendant matching the selector, in document order.
     // The text forms compile the selector on each call and throw SelectorError.
@@ -123,6 +147,9 @@ private:
     friend class Node;
     friend class HtmlDocument;
     Element(const GumboInternalNode *node, std::shared_ptr<const detail::DocumentData> doc);
+    static QList<Found> findEachIn(const GumboInternalNode *scope,
+                                            const std::shared_ptr<const detail::DocumentData> &doc,
+                                            const QList<FindPattern> &patterns);
 
     const GumboInternalNode *m_node = nullptr;
     std::shared_ptr<const detail::DocumentData> m_doc;

@@ -78,23 +78,6 @@ DocumentData::DocumentData(const QByteArray &utf8) : buffer(utf8)
 
 namespace {
 
-const GumboNode *nextSibling(const GumboNode *node)
-{
-    const GumboVector *siblings = childrenOf(node->parent);
-    if (!siblings)
-        return nullptr;
-    std::size_t index = node->index_within_parent;
-    if (index >= siblings->length || siblings->data[index] != node) {
-        // Defensive: find the node itself if the recorded index is stale.
-        index = 0;
-        while (index < siblings->length && siblings->data[index] != node)
-            ++index;
-        if (index >= siblings->length)
-            return nullptr;
-    }
-    return index + 1 < siblings->length ? static_cast<const GumboNode *>(siblings->data[index + 1]) : nullptr;
-}
-
 char lowerAscii(char c)
 {
     return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c;
@@ -118,20 +101,29 @@ bool isClassSeparator(char c)
 
 } // namespace
 
-const GumboNode *nextInScope(const GumboNode *node, const GumboNode *scope, bool descend)
+TreeWalk::TreeWalk(const GumboNode *scope)
 {
-    if (!node)
-        return nullptr;
-    if (descend) {
-        const GumboVector *children = childrenOf(node);
+    m_stack.reserve(64);
+    if (const GumboVector *children = childrenOf(scope))
+        m_stack.push_back({children, 0});
+}
+
+const GumboNode *TreeWalk::next(bool skipBelow)
+{
+    if (m_last && !skipBelow) {
+        const GumboVector *children = childrenOf(m_last);
         if (children && children->length > 0)
-            return static_cast<const GumboNode *>(children->data[0]);
+            m_stack.push_back({children, 0});
     }
-    while (node && node != scope) {
-        if (const GumboNode *sibling = nextSibling(node))
-            return sibling;
-        node = node->parent;
+    while (!m_stack.empty()) {
+        Position &top = m_stack.back();
+        if (top.index < top.list->length) {
+            m_last = static_cast<const GumboNode *>(top.list->data[top.index++]);
+            return m_last;
+        }
+        m_stack.pop_back();
     }
+    m_last = nullptr;
     return nullptr;
 }
 
@@ -271,8 +263,6 @@ bool ClassMatcher::matches(const GumboNode *element) const
     return true;
 }
 
-namespace {
-
 bool excludedFromText(const GumboNode *node)
 {
     if (node->type == GUMBO_NODE_TEMPLATE)
@@ -291,31 +281,19 @@ bool excludedFromText(const GumboNode *node)
     }
 }
 
-} // namespace
-
 std::string elementText(const GumboNode *element)
 {
     std::string out;
     if (!isElement(element) || excludedFromText(element))
         return out;
-    const GumboNode *node = firstInScope(element);
-    while (node) {
-        bool descend = true;
-        switch (node->type) {
-        case GUMBO_NODE_TEXT:
-        case GUMBO_NODE_WHITESPACE:
-        case GUMBO_NODE_CDATA:
-            if (node->v.text.text)
-                out += node->v.text.text;
-            break;
-        case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE:
-            descend = !excludedFromText(node);
-            break;
-        default: // comments
-            break;
-        }
-        node = nextInScope(node, element, descend);
+    TreeWalk walk(element);
+    bool skipBelow = false;
+    while (const GumboNode *node = walk.next(skipBelow)) {
+        skipBelow = false;
+        if (isText(node))
+            out += node->v.text.text;
+        else if (isElement(node))
+            skipBelow = excludedFromText(node);
     }
     return out;
 }

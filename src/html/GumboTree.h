@@ -58,6 +58,15 @@ inline bool isElement(const GumboNode *node)
     return node && (node->type == GUMBO_NODE_ELEMENT || node->type == GUMBO_NODE_TEMPLATE);
 }
 
+// A text node of any kind (text, white space, CDATA) that carries text.
+inline bool isText(const GumboNode *node)
+{
+    return node &&
+           (node->type == GUMBO_NODE_TEXT || node->type == GUMBO_NODE_WHITESPACE ||
+            node->type == GUMBO_NODE_CDATA) &&
+           node->v.text.text;
+}
+
 // Children of an element or of the document node.
 inline const GumboVector *childrenOf(const GumboNode *node)
 {
@@ -76,16 +85,29 @@ inline const GumboNode *parentElement(const GumboNode *node)
     return isElement(p) ? p : nullptr;
 }
 
-// The next node after `node` in document order (pre-order) that lies inside
-// `scope` (scope itself excluded); nullptr at the end. With descend false, the
-// subtree below `node` is skipped.
-const GumboNode *nextInScope(const GumboNode *node, const GumboNode *scope, bool descend = true);
-
-// First node inside scope in document order, or nullptr.
-inline const GumboNode *firstInScope(const GumboNode *scope)
+// A walk over the nodes below a scope (an element or the document node, the scope itself
+// excluded) in document order (pre-order). It keeps the position in each child list on a stack,
+// so a step reads only the list it is in; on a large page the walk is bound by memory reads.
+class TreeWalk
 {
-    return nextInScope(scope, scope, true);
-}
+public:
+    explicit TreeWalk(const GumboNode *scope);
+
+    // The next node, or nullptr at the end. With skipBelow, the nodes below the node returned
+    // last are left out.
+    const GumboNode *next(bool skipBelow = false);
+    // How deep the node returned last lies below the scope: 1 for a child of the scope.
+    std::size_t depth() const { return m_stack.size(); }
+
+private:
+    struct Position
+    {
+        const GumboVector *list;
+        unsigned index;
+    };
+    std::vector<Position> m_stack;
+    const GumboNode *m_last = nullptr;
+};
 
 // The element's name as written in the source, without "<" and attributes,
 // for elements gumbo does not know (its tag enum is GUMBO_TAG_UNKNOWN).
@@ -137,6 +159,8 @@ std::string toLowerAscii(std::string_view s);
 // Text of an element: all text below it in document order, comments and the
 // contents of script, style, template, rt and rp left out. UTF-8.
 std::string elementText(const GumboNode *element);
+// Is the text below this node left out of its ancestors' text?
+bool excludedFromText(const GumboNode *node);
 
 QString toQString(const char *utf8, std::size_t size);
 inline QString toQString(const std::string &utf8)

@@ -33,6 +33,11 @@ QList<Element> HtmlDocument::findAll(const QString &tag, const QString &classTex
     return out;
 }
 
+QList<Element::Found> HtmlDocument::findEach(const QList<FindPattern> &patterns) const
+{
+    return Element::findEachIn(m_doc->documentNode(), m_doc, patterns);
+}
+
 Element HtmlDocument::selectOne(const Selector &selector) const
 {
     const GumboNode *found = selectFirstIn(m_doc->documentNode(), *selector.m_data);
@@ -53,7 +58,8 @@ QList<Node> HtmlDocument::nodes() const
     const GumboNode *doc = m_doc->documentNode();
     if (!doc)
         return out;
-    for (const GumboNode *n = firstInScope(doc); n; n = nextInScope(n, doc))
+    TreeWalk walk(doc);
+    while (const GumboNode *n = walk.next())
         out.append(Node(n, m_doc));
     return out;
 }

@@ -47,6 +47,7 @@ public:
     // the same rules as the Element functions of the same names.
     Element find(const QString &tag, const QString &classText = QString()) const;
     QList<Element> findAll(const QString &tag, const QString &classText = QString()) const;
+    QList<Element::Found> findEach(const QList<FindPattern> &patterns) const;
     Element selectOne(const Selector &selector) const;
     QList<Element> select(const Selector &selector) const;
     Element selectOne(const QString &selector) const { return selectOne(Selector(selector)); }

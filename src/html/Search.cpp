@@ -1,5 +1,7 @@
 #include "html/Search.h"
 
+#include <cstdint>
+
 namespace html::detail {
 
 namespace {
@@ -8,7 +10,8 @@ template <typename Predicate> const GumboNode *firstMatch(const GumboNode *scope
 {
     if (!scope)
         return nullptr;
-    for (const GumboNode *n = firstInScope(scope); n; n = nextInScope(n, scope)) {
+    TreeWalk walk(scope);
+    while (const GumboNode *n = walk.next()) {
         if (isElement(n) && predicate(n))
             return n;
     }
@@ -21,7 +24,8 @@ std::vector<const GumboNode *> allMatches(const GumboNode *scope, Predicate &&pr
     std::vector<const GumboNode *> out;
     if (!scope)
         return out;
-    for (const GumboNode *n = firstInScope(scope); n; n = nextInScope(n, scope)) {
+    TreeWalk walk(scope);
+    while (const GumboNode *n = walk.next()) {
         if (isElement(n) && predicate(n))
             out.push_back(n);
     }
@@ -45,6 +49,83 @@ std::vector<const GumboNode *> findAllByTagAndClass(const GumboNode *scope, cons
     const ClassMatcher classMatcher(classText);
     return allMatches(scope,
                       [&](const GumboNode *n) { return tagMatcher.matches(n) && classMatcher.matches(n); });
+}
+
+std::vector<FoundNodes> findEachByTagAndClass(const GumboNode *scope, const QList<FindPattern> &patterns)
+{
+    struct Search
+    {
+        TagMatcher tag;
+        ClassMatcher classes;
+        const FindPattern &pattern;
+        // Depth of the first match (0: none yet), and whether the walk has left its subtree.
+        std::size_t depth = 0;
+        bool left = false;
+        // While gathering text: the depth of the element whose text is left out, if any.
+        std::size_t excludedAt = SIZE_MAX;
+
+        bool below(std::size_t d) const { return depth != 0 && !left && d > depth; }
+    };
+    std::vector<Search> searches;
+    searches.reserve(std::size_t(patterns.size()));
+    bool firstOnlyAll = true;
+    for (const FindPattern &p : patterns) {
+        searches.push_back({TagMatcher(p.tag.toStdString()), ClassMatcher(p.classText), p});
+        firstOnlyAll = firstOnlyAll && p.firstOnly && !p.withText;
+    }
+    const auto scopeOf = [&](const Search &s) -> const Search * {
+        const int w = s.pattern.within;
+        if (w < 0)
+            return &s; // stands for "anywhere"
+        if (w >= int(searches.size()) || !searches[std::size_t(w)].pattern.firstOnly)
+            return nullptr;
+        return &searches[std::size_t(w)];
+    };
+
+    std::vector<FoundNodes> found(searches.size());
+    std::size_t looking = searches.size();
+    TreeWalk walk(scope);
+    while (const GumboNode *n = walk.next()) {
+        const std::size_t depth = walk.depth();
+        for (Search &s : searches) {
+            if (s.depth != 0 && depth <= s.depth)
+                s.left = true;
+            if (depth <= s.excludedAt)
+                s.excludedAt = SIZE_MAX;
+        }
+        if (isText(n)) {
+            for (std::size_t i = 0; i < searches.size(); ++i) {
+                const Search &s = searches[i];
+                if (s.pattern.withText && s.below(depth) && s.excludedAt == SIZE_MAX)
+                    found[i].text += n->v.text.text;
+            }
+            continue;
+        }
+        if (!isElement(n))
+            continue;
+        const bool excluded = excludedFromText(n);
+        for (std::size_t i = 0; i < searches.size(); ++i) {
+            Search &s = searches[i];
+            if (s.pattern.withText && s.below(depth) && s.excludedAt == SIZE_MAX && excluded)
+                s.excludedAt = depth;
+            if (s.pattern.firstOnly && s.depth != 0)
+                continue;
+            const Search *within = scopeOf(s);
+            if (!within || (within != &s && !within->below(depth)))
+                continue;
+            if (!s.tag.matches(n) || !s.classes.matches(n))
+                continue;
+            found[i].nodes.push_back(n);
+            if (s.pattern.firstOnly) {
+                s.depth = depth;
+                s.excludedAt = excluded ? depth : SIZE_MAX;
+                --looking;
+            }
+        }
+        if (firstOnlyAll && looking == 0)
+            break;
+    }
+    return found;
 }
 
 const GumboNode *selectFirstIn(const GumboNode *scope, const SelectorData &selector)

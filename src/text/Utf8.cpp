@@ -54,16 +54,25 @@ bool decode(const char *data, qsizetype size, bool lossy, QString &out)
 {
     // Decoded here rather than by QString::fromUtf8, which stops at the first
     // NUL byte of a QByteArray and drops a leading byte-order mark.
-    out.clear();
-    out.reserve(int(size));
+    // No text decodes to more UTF-16 units than it has bytes: the units are
+    // written straight into a buffer of that size, which is cut to length after.
+    out.resize(int(size));
+    QChar *const begin = out.data();
+    QChar *w = begin;
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const auto *end = p + size;
     while (p < end) {
+        if (*p < 0x80) {
+            *w++ = QChar(char16_t(*p++));
+            continue;
+        }
         const int len = sequenceLength(p, end);
         if (len == 0) {
-            if (!lossy)
+            if (!lossy) {
+                out.clear();
                 return false;
-            out.append(QChar(0xFFFD));
+            }
+            *w++ = QChar(0xFFFD);
             ++p;
             continue;
         }
@@ -72,18 +81,19 @@ bool decode(const char *data, qsizetype size, bool lossy, QString &out)
             c &= 0x07;
         else if (len == 3)
             c &= 0x0F;
-        else if (len == 2)
+        else
             c &= 0x1F;
         for (int i = 1; i < len; ++i)
             c = (c << 6) | (p[i] & 0x3F);
         p += len;
         if (c >= 0x10000) {
-            out.append(QChar::highSurrogate(c));
-            out.append(QChar::lowSurrogate(c));
+            *w++ = QChar::highSurrogate(c);
+            *w++ = QChar::lowSurrogate(c);
         } else {
-            out.append(QChar(char16_t(c)));
+            *w++ = QChar(char16_t(c));
         }
     }
+    out.truncate(int(w - begin));
     return true;
 }
 

@@ -154,12 +154,13 @@ void TestPostRules::pageRule()
     QFETCH(QString, keyword);
     QFETCH(QString, expected);
     const html::HtmlDocument doc(QStringLiteral("<html><body>") + page + QStringLiteral("</body></html>"));
-    const BodyContainer body = competition::bodyContainerRule(doc);
+    const competition::PostPage post = competition::readPostPage(doc);
+    const BodyContainer &body = post.body;
     QString got;
     if (rule == "date")
-        got = competition::postDateRule(doc);
+        got = competition::postDateRule(post);
     else if (rule == "date2")
-        got = competition::postDateRule(doc, competition::PostDateKinds::BlogAndSeDate);
+        got = competition::postDateRule(post, competition::PostDateKinds::BlogAndSeDate);
     else if (rule == "letters")
         got = competition::letterCountRule(body);
     else if (rule == "keyword")
@@ -167,7 +168,7 @@ void TestPostRules::pageRule()
     else if (rule == "images")
         got = competition::imageCountRule(body);
     else if (rule == "videos")
-        got = competition::videoCountRule(doc);
+        got = competition::videoCountRule(post);
     QCOMPARE(got, expected);
 }
 
@@ -190,7 +191,7 @@ void TestPostRules::container()
     QFETCH(QString, page);
     QFETCH(int, kind);
     QFETCH(QString, text);
-    const BodyContainer body = competition::bodyContainerRule(html::HtmlDocument(page));
+    const BodyContainer body = competition::readPostPage(html::HtmlDocument(page)).body;
     QCOMPARE(int(body.kind), kind);
     QCOMPARE(body.element.text(), text);
 }
@@ -207,14 +208,15 @@ void TestPostRules::deepPostsAreMeasured()
     QFETCH(int, row);
     const testsupport::DeepPost post = testsupport::deepPosts().at(row);
     const html::HtmlDocument doc(testsupport::deepPostPage(post));
-    const BodyContainer body = competition::bodyContainerRule(doc);
+    const competition::PostPage page = competition::readPostPage(doc);
+    const BodyContainer &body = page.body;
     QCOMPARE(body.kind, BodyContainer::Kind::MainContainer);
     QString letters = post.text;
     letters.remove(' ').remove('\n');
     QCOMPARE(competition::letterCountRule(body), QString::number(letters.size() * post.repetitions));
     QCOMPARE(competition::keywordCountRule(body, post.text.trimmed()), QString::number(post.repetitions));
     QCOMPARE(competition::imageCountRule(body), QStringLiteral("1"));
-    QCOMPARE(competition::postDateRule(doc), QStringLiteral("2024. 3. 1. 10:00"));
+    QCOMPARE(competition::postDateRule(page), QStringLiteral("2024. 3. 1. 10:00"));
 }
 
 void TestPostRules::blogId_data()

@@ -70,6 +70,8 @@ private slots:
     void classText();
     void findInDocumentOrder();
     void findIsScopedToDescendants();
+    void findEachAgreesWithSeparateFinds_data();
+    void findEachAgreesWithSeparateFinds();
     void treeNavigation();
     void commentsAndNodeWalk();
     void totalFromXmlReply();
@@ -267,6 +269,72 @@ void TestHtmlDocument::findIsScopedToDescendants()
     // The scope itself is never its own match.
     QCOMPARE(container.find("div", "se-main-container").attribute("k"), QStringLiteral("inner"));
     QCOMPARE(doc.findAll("img", "se-image-resource").size(), 3);
+}
+
+void TestHtmlDocument::findEachAgreesWithSeparateFinds_data()
+{
+    QTest::addColumn<QString>("page");
+
+    QTest::newRow("nested and later containers")
+        << u("<div class=c>a<img class=i k=1><div class=c>b<img class=i k=2></div>c</div>"
+             "<img class=i k=3>d<div class=c>e<img class=i k=4></div>");
+    QTest::newRow("text left out inside the container")
+        << u("<div class='x c'>가<script>var s = '<b>no</b>';</script><style>p{}</style>나"
+             "<template><b k=t>no</b><img class=i k=5></template><ruby>漢<rt>한</rt></ruby>"
+             "<!-- no -->다<br>\n라</div>");
+    QTest::newRow("container inside left-out content")
+        << u("<template><div class=c>no<img class=i k=1></div></template><div class=c>yes</div>");
+    QTest::newRow("no container, images anywhere") << u("<p>x<img class=i k=1></p><b>y</b>");
+    QTest::newRow("container without text or images") << u("<div class=c></div><img class=i>");
+    QTest::newRow("the first match is in the head")
+        << u("<head><template class=c><b>in template</b></template></head><body><p class=c>x</p>");
+    QTest::newRow("deep container")
+        << QString(QStringLiteral("<div class=c>a<span>").repeated(html::kMaxNestingDepth + 40) +
+                   QStringLiteral("<img class=i>z"));
+    QTest::newRow("cdata and white space") << u("<div class=c> <svg><![CDATA[x<y]]></svg>\t</div>");
+    QTest::newRow("broken markup") << u("<div class=c><p>a<b>b<p>c</b>d</table><img class=i></div");
+}
+
+// One walk answers what the separate finds answer, each pattern on its own.
+void TestHtmlDocument::findEachAgreesWithSeparateFinds()
+{
+    QFETCH(QString, page);
+    const HtmlDocument doc(page);
+    enum { Container, FirstP, Images, AllC, Template, InTemplate, Body };
+    const QList<html::FindPattern> patterns{
+        {"div", "c", true, -1, true},  {"p", "", true},   {"img", "i", false, Container},
+        {"", "c"},                     {"template", "", true, -1, true},
+        {"b", "", false, Template},    {"body", "", true, -1, true},
+    };
+    const auto check = [&](const QList<Element::Found> &found, const auto &scope) {
+        QCOMPARE(found.size(), patterns.size());
+        for (int i = 0; i < patterns.size(); ++i) {
+            const html::FindPattern &p = patterns.at(i);
+            QList<Element> expected;
+            if (p.within >= 0) {
+                if (const Element within = scope.find(patterns.at(p.within).tag, patterns.at(p.within).classText))
+                    expected = within.findAll(p.tag, p.classText);
+            } else if (p.firstOnly) {
+                if (const Element first = scope.find(p.tag, p.classText))
+                    expected = {first};
+            } else {
+                expected = scope.findAll(p.tag, p.classText);
+            }
+            QCOMPARE(found.at(i).elements, expected);
+            const QString text = p.withText && !expected.isEmpty() ? expected.first().text() : QString();
+            QCOMPARE(found.at(i).text, text);
+        }
+    };
+    check(doc.findEach(patterns), doc);
+    if (QTest::currentTestFailed())
+        return;
+    check(doc.root().findEach(patterns), doc.root());
+    if (QTest::currentTestFailed())
+        return;
+    // Without a first match to stand in, a pattern limited to it finds nothing.
+    const QList<Element::Found> limited = doc.findEach({{"img", "i", false, 5}, {"img", "i", false, 0}});
+    QVERIFY(limited.at(0).elements.isEmpty());
+    QVERIFY(limited.at(1).elements.isEmpty());
 }
 
 void TestHtmlDocument::treeNavigation()
