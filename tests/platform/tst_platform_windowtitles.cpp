@@ -336,7 +336,11 @@ void TestWindowTitles::windowsVanishDuringLookup()
         if (!connection)
             return;
         const QByteArray title("churn");
-        while (!done) {
+        // Each round ends with a round trip, so the churn reads what the server sends it: the
+        // server never stops serving it on a full output buffer, which would leave the thread
+        // stuck in a write that join waits for. The rounds are bounded so the churn stays well
+        // within the window ids a client may use, however slowly the lookups run.
+        for (int round = 0; !done && round < 20000; ++round) {
             Window windows[20];
             for (Window &window : windows) {
                 window =
@@ -348,7 +352,7 @@ void TestWindowTitles::windowsVanishDuringLookup()
             XFlush(connection);
             for (const Window window : windows)
                 XDestroyWindow(connection, window);
-            XFlush(connection);
+            XSync(connection, False);
         }
         XCloseDisplay(connection);
     });
