@@ -11,7 +11,6 @@
 #include <QString>
 
 #include <string>
-
 #include <vector>
 
 namespace html::detail {
