@@ -30,13 +30,23 @@ public:
     QString error() const { return m_error; }
     qint64 pid() const { return m_pid; }
 
-    // Ends the server and waits for it; the display is dead afterwards.
+    // Ends the server and waits for it; the display is dead afterwards. A server that has not
+    // ended 10 s after SIGTERM is killed, so the wait always fits the test's time limit.
     void stop()
     {
         if (m_pid <= 0)
             return;
         ::kill(m_pid, SIGTERM);
         int status = 0;
+        for (int waited = 0; waited < 1000; ++waited) {
+            const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
+            if (ended == m_pid || (ended < 0 && errno != EINTR)) {
+                m_pid = -1;
+                return;
+            }
+            ::usleep(10000);
+        }
+        ::kill(m_pid, SIGKILL);
         while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
         }
         m_pid = -1;
