@@ -6,8 +6,8 @@
 // and a visitor-counter style list of unknown elements, about 1 MB in all.
 
 #include "PostPage.h"
+#include "competition/PostRules.h"
 #include "html/HtmlDocument.h"
-#include "text/TextRules.h"
 
 #include <benchmark/benchmark.h>
 #include <gumbo.h>
@@ -234,27 +234,26 @@ void BM_SelectFdrTitles(benchmark::State &state)
 }
 BENCHMARK(BM_SelectFdrTitles)->Unit(benchmark::kMillisecond);
 
+// The metric lookups the post readers make on this page: the canonical address, the post rules
+// and the visitor entries.
 void BM_PostMetricLookups(benchmark::State &state)
 {
     const QString keyword = QString::fromUtf8("맛집");
     for (auto _ : state) {
         const html::HtmlDocument &doc = parsed();
         const QString canonical = doc.selectOne("meta[property=\"og:url\"]").attribute("content");
-        QString date = doc.find("p", "blog_date").text();
-        if (date.isEmpty())
-            date = doc.find("span", "se_publishDate pcol2").text();
-        const html::Element body = doc.find("div", "se-main-container");
-        QString t = body.text();
-        t.remove(QChar(0x200B));
-        t.remove(QChar('\n'));
-        const int keywordCount = text::countOccurrences(text::trimWhiteSpace(t), keyword);
-        t.remove(QChar(' '));
-        const int letters = text::codePointLength(text::trimWhiteSpace(t));
-        const int images = body.findAll("img", "se-image-resource").size();
-        const int videos = doc.findAll("div", "se-section-video").size();
-        const int visitors = doc.findAll("visitorcnt").size();
+        const competition::PostPage post = competition::readPostPage(doc);
+        const QString date = competition::postDateRule(post);
+        const QString letters = competition::letterCountRule(post.body);
+        const QString keywordCount = competition::keywordCountRule(post.body, keyword);
+        const int visitors = competition::visitorEntriesRule(doc).size();
         benchmark::DoNotOptimize(canonical);
-        benchmark::DoNotOptimize(keywordCount + letters + images + videos + visitors);
+        benchmark::DoNotOptimize(date);
+        benchmark::DoNotOptimize(letters);
+        benchmark::DoNotOptimize(keywordCount);
+        benchmark::DoNotOptimize(post.body.imageCount + post.videoCount + visitors);
+        if (visitors != 200 || post.body.imageCount == 0)
+            state.SkipWithError("the lookups found nothing on the page");
     }
 }
 BENCHMARK(BM_PostMetricLookups)->Unit(benchmark::kMillisecond);

@@ -68,11 +68,8 @@ std::vector<FoundNodes> findEachByTagAndClass(const GumboNode *scope, const QLis
     };
     std::vector<Search> searches;
     searches.reserve(std::size_t(patterns.size()));
-    bool firstOnlyAll = true;
-    for (const FindPattern &p : patterns) {
+    for (const FindPattern &p : patterns)
         searches.push_back({TagMatcher(p.tag.toStdString()), ClassMatcher(p.classText), p});
-        firstOnlyAll = firstOnlyAll && p.firstOnly && !p.withText;
-    }
     const auto scopeOf = [&](const Search &s) -> const Search * {
         const int w = s.pattern.within;
         if (w < 0)
@@ -83,7 +80,6 @@ std::vector<FoundNodes> findEachByTagAndClass(const GumboNode *scope, const QLis
     };
 
     std::vector<FoundNodes> found(searches.size());
-    std::size_t looking = searches.size();
     TreeWalk walk(scope);
     while (const GumboNode *n = walk.next()) {
         const std::size_t depth = walk.depth();
@@ -119,11 +115,8 @@ std::vector<FoundNodes> findEachByTagAndClass(const GumboNode *scope, const QLis
             if (s.pattern.firstOnly) {
                 s.depth = depth;
                 s.excludedAt = excluded ? depth : SIZE_MAX;
-                --looking;
             }
         }
-        if (firstOnlyAll && looking == 0)
-            break;
     }
     return found;
 }
