@@ -7,6 +7,8 @@
 #include "blogpost/NounAnalyser.h"
 #include "blogpost/OwnPostChecker.h"
 
+#include "BlogText.h"
+
 #include <QtGlobal>
 #include <QHash>
 #include <QString>
@@ -15,31 +17,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-QString koreanText(int minBytes)
-{
-    const QStringList sentences = {
-        QStringLiteral("캠핑 텐트와 의자를 샀습니다."),
-        QStringLiteral("오늘은 강남 맛집에 다녀왔어요!"),
-        QStringLiteral("이 카페는 커피가 정말 맛있고 분위기도 좋아요."),
-        QStringLiteral("주말에 가족들과 함께 제주도 여행을 갔습니다."),
-        QStringLiteral("가격도 저렴하고 배송도 빨라서 만족합니다."),
-        QStringLiteral("블로그에 사진을 올리고 후기를 작성했다."),
-        QStringLiteral("내가 좋아하는 음식은 김치찌개입니다."),
-        QStringLiteral("아이들이 공원에서 자전거를 탔어요."),
-        QStringLiteral("새로 산 노트북으로 포스팅을 하고 있습니다."),
-        QStringLiteral("날씨가 좋아서 산책을 했는데 꽃이 많이 피었네요."),
-    };
-    QString text;
-    int bytes = 0;
-    for (int i = 0; bytes < minBytes; ++i) {
-        const QString piece =
-            sentences[i % sentences.size()] + ((i % 7 == 6) ? QStringLiteral("\n") : QStringLiteral(" "));
-        text += piece;
-        bytes += int(piece.toUtf8().size());
-    }
-    return text;
-}
 
 // One character repeated to at least minBytes of UTF-8.
 QString run(const QString &character, int minBytes)
@@ -74,7 +51,7 @@ void analyse(benchmark::State &state, const QString &text)
 
 void BM_NounCount100KB(benchmark::State &state)
 {
-    const QString text = koreanText(100 * 1024);
+    const QString text = benchtext::koreanText(100 * 1024);
     const qint64 bytes = text.toUtf8().size();
     qint64 nouns = 0;
     for (auto _ : state) {
@@ -93,7 +70,7 @@ BENCHMARK(BM_NounCount100KB)->Unit(benchmark::kMillisecond);
 
 void BM_OrdinaryText(benchmark::State &state)
 {
-    analyse(state, koreanText(int(state.range(0))));
+    analyse(state, benchtext::koreanText(state.range(0)));
 }
 
 // A pasted run without a single blank.

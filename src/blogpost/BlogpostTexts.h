@@ -41,6 +41,11 @@ inline const QString noBlogId = QStringLiteral("블로그 아이디를 찾지 �
 // Our own progress line when the analyser could not read the post's text.
 inline const QString postNotAnalysed =
     QStringLiteral("본문을 분석하지 못해 사용된 단어를 표시하지 못했습니다.");
+// Our own progress lines when memory ran out: analysing the post's text, or reading its pages.
+inline const QString postOutOfMemory =
+    QStringLiteral("메모리가 부족해 본문을 분석하지 못했습니다. 사용된 단어를 표시하지 못했습니다.");
+inline const QString analysisOutOfMemory =
+    QStringLiteral("메모리가 부족해 분석을 멈췄습니다. 다른 프로그램을 닫고 다시 시도해주세요.");
 // The history page's comment before the opening-date cells.
 inline const QString firstCreatedComment = QStringLiteral(" 최초생성 ");
 // Texts removed from page values.
@@ -61,6 +66,11 @@ inline const QString countUnit = QStringLiteral("개");
 // Our own report line, under the repeated-noun banner, when the analyser could not read the post.
 inline const QString ownPostNotAnalysed =
     QStringLiteral("글을 분석하지 못해 중복 단어를 확인하지 못했습니다.");
+// Our own report lines when memory ran out: analysing the post, or checking it at all.
+inline const QString ownPostOutOfMemory =
+    QStringLiteral("메모리가 부족해 글을 분석하지 못했습니다. 중복 단어를 확인하지 못했습니다.");
+inline const QString checkOutOfMemory =
+    QStringLiteral("메모리가 부족해 글을 확인하지 못했습니다. 다른 프로그램을 닫거나 글을 나누어 확인해주세요.");
 inline const QString searchFirst =
     QStringLiteral("일단 키워드 검색부터 해야 사용되지 않은 단어 리스트를 확인할 수 있습니다.");
 inline const QString removedPhotoNote = QStringLiteral("대표사진 삭제");

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -221,6 +222,7 @@ NounAnalyser::NounAnalyser(const QString &dictDir, PieceBounds bounds) : m_dictD
     // Bounds too small to hold a character and its neighbours would cut every character apart.
     m_bounds.pieceBytes = std::max(m_bounds.pieceBytes, 16);
     m_bounds.runBytes = std::max(m_bounds.runBytes, 16);
+    m_bounds.unbrokenBytes = std::max(m_bounds.unbrokenBytes, m_bounds.pieceBytes);
 
     const QString shown = QDir::toNativeSeparators(dictDir);
     if (dictDir.isEmpty() || !QFileInfo(dictDir).isDir())
@@ -269,34 +271,14 @@ bool NounAnalyser::isBlank(char32_t c) const
 
 namespace {
 
-// The blanks of a text where a piece may end: where a line ends, where a
-// sentence ends (a blank after ".", "!", "?", ...), and any other blank. A cut
-// at a blank leaves every morpheme whole: MeCab skips blanks before a
-// morpheme, so none holds one.
-struct Breaks
-{
-    std::vector<int> lines;
-    std::vector<int> sentences;
-    std::vector<int> blanks;
-};
-
-// The element of sorted nearest to `to` inside (begin, end); -1: none.
-int nearestInside(const std::vector<int> &sorted, int begin, int end, int to)
-{
-    const auto it = std::lower_bound(sorted.begin(), sorted.end(), to);
-    int best = -1;
-    if (it != sorted.end() && *it > begin && *it < end)
-        best = *it;
-    if (it != sorted.begin() && *(it - 1) > begin && *(it - 1) < end && (best < 0 || to - *(it - 1) < best - to))
-        best = *(it - 1);
-    return best;
-}
-
-// How much of the text around a cut is read with each half: the sentence
+// How much of the text around a cut is read with each side: the sentence
 // before the cut (or after it), at least this many bytes of it, and at most
 // contextMax bytes in all.
 constexpr int contextMin = 64;
 constexpr int contextMax = 2048;
+
+// How many distinct nouns one call keeps for sharing (see nouns()).
+constexpr std::size_t sharedNounsMax = 1 << 16;
 
 NounAnalysisError analysisError(const MeCab::Lattice &lattice)
 {
@@ -312,7 +294,27 @@ int characterStart(const QByteArray &utf8, int i)
     return i;
 }
 
+bool endsLine(QChar c)
+{
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
 } // namespace
+
+template <typename BlankFn>
+void NounAnalyser::forEachBlank(const QByteArray &line, int from, int to, BlankFn blank) const
+{
+    const char *s = line.constData();
+    const int n = int(line.size());
+    char32_t previous = from > 0 ? decodeAt(s, n, characterStart(line, from - 1)).c : 0;
+    for (int i = from; i < std::min(to, n);) {
+        const Utf8Char ch = decodeAt(s, n, i);
+        if (isBlank(ch.c))
+            blank(i, ch.c == U'\n' || ch.c == U'\r' || endsSentence(previous));
+        previous = ch.c;
+        i += ch.length;
+    }
+}
 
 std::vector<NounAnalyser::Span> NounAnalyser::runSpans(const QByteArray &utf8) const
 {
@@ -343,77 +345,116 @@ std::vector<NounAnalyser::Span> NounAnalyser::runSpans(const QByteArray &utf8) c
     return spans;
 }
 
-template <typename PieceFn>
-void NounAnalyser::analyse(const QByteArray &utf8, PieceFn piece) const
+int NounAnalyser::pieceEnd(const QByteArray &line, int begin, int end) const
 {
-    const char *s = utf8.constData();
-    const int n = int(utf8.size());
-    if (n == 0)
-        return;
+    if (end - begin <= m_bounds.pieceBytes)
+        return end;
+    // The latest sentence end within the bound, else the latest blank.
+    const int limit = begin + m_bounds.pieceBytes;
+    int sentence = -1;
+    int blank = -1;
+    forEachBlank(line, begin, limit + 1, [&](int at, bool endsSentence) {
+        if (at == begin)
+            return;
+        blank = at;
+        if (endsSentence)
+            sentence = at;
+    });
+    if (sentence > begin)
+        return sentence;
+    if (blank > begin)
+        return blank;
 
-    Breaks breaks;
-    char32_t previous = 0;
-    for (int i = 0; i < n;) {
+    // No blank within the bound: the stretch goes on to its first blank if
+    // that is within the longer bound of a stretch without blanks.
+    if (end - begin <= m_bounds.unbrokenBytes)
+        return end;
+    const int unbrokenLimit = begin + m_bounds.unbrokenBytes;
+    forEachBlank(line, characterStart(line, limit), unbrokenLimit + 1, [&](int at, bool) {
+        if (blank < 0)
+            blank = at;
+    });
+    if (blank > begin)
+        return blank;
+
+    // Longer than that without a blank: cut after the latest sentence end
+    // in the second half of the bound, else where no dictionary word spans,
+    // looked for near the bound.
+    const char *s = line.constData();
+    const int n = int(line.size());
+    const int half = begin + m_bounds.unbrokenBytes / 2;
+    int afterSentence = -1;
+    for (int i = characterStart(line, half); i < unbrokenLimit;) {
         const Utf8Char ch = decodeAt(s, n, i);
-        if (isBlank(ch.c)) {
-            if (ch.c == U'\n' || ch.c == U'\r')
-                breaks.lines.push_back(i);
-            else if (endsSentence(previous))
-                breaks.sentences.push_back(i);
-            breaks.blanks.push_back(i);
-        }
-        previous = ch.c;
         i += ch.length;
+        if (endsSentence(ch.c) && i <= unbrokenLimit)
+            afterSentence = i;
     }
-    // The latest line or sentence break at or before `at` and at or after `floor`; -1: none.
-    const auto breakBefore = [&](int at, int floor) {
+    if (afterSentence > begin && afterSentence < end)
+        return afterSentence;
+    WordFinder words(*m_model, line);
+    const int scan = characterStart(line, std::max(half, unbrokenLimit - contextMax));
+    int reach = scan;
+    int uncovered = -1;
+    for (int q = scan; q <= unbrokenLimit;) {
+        if (reach <= q && q > scan)
+            uncovered = q;
+        const WordFinder::Found found = words.at(q);
+        reach = std::max(reach, q + found.reach);
+        q += decodeAt(s, n, q).length;
+    }
+    return uncovered > begin ? uncovered : characterStart(line, unbrokenLimit);
+}
+
+template <typename PieceFn>
+void NounAnalyser::analyseLine(const QByteArray &line, MeCab::Lattice &lattice,
+                               std::vector<Morpheme> &morphemes, PieceFn piece) const
+{
+    const char *s = line.constData();
+    // The latest sentence end at or after `floor` and at or before `at`, and
+    // the first at or after `at` and at or before `ceiling`; -1: none.
+    const auto sentenceBefore = [&](int at, int floor) {
         int best = -1;
-        for (const std::vector<int> *kind : {&breaks.lines, &breaks.sentences}) {
-            auto it = std::upper_bound(kind->begin(), kind->end(), at);
-            if (it != kind->begin() && *(it - 1) >= floor)
-                best = std::max(best, *(it - 1));
-        }
+        forEachBlank(line, characterStart(line, floor), at + 1, [&](int i, bool endsSentence) {
+            if (endsSentence && i >= floor)
+                best = i;
+        });
         return best;
     };
-    const auto breakAfter = [&](int at, int ceiling) {
+    const auto sentenceAfter = [&](int at, int ceiling) {
         int best = -1;
-        for (const std::vector<int> *kind : {&breaks.lines, &breaks.sentences}) {
-            auto it = std::lower_bound(kind->begin(), kind->end(), at);
-            if (it != kind->end() && *it <= ceiling && (best < 0 || *it < best))
-                best = *it;
-        }
+        forEachBlank(line, characterStart(line, at), ceiling + 1, [&](int i, bool endsSentence) {
+            if (endsSentence && best < 0 && i >= at)
+                best = i;
+        });
         return best;
     };
 
-    std::unique_ptr<MeCab::Lattice> lattice(m_model->createLattice());
-    if (!lattice)
-        throw NounAnalysisError("MeCab could not make a lattice");
     int covered = 0; // the end of the last morpheme reported
-    std::vector<Morpheme> morphemes;
+    for (const Span &hard : runSpans(line)) {
+        for (int next = hard.begin; next < hard.end;) {
+            std::vector<Span> todo{{next, pieceEnd(line, next, hard.end)}};
+            next = todo.back().end;
+            while (!todo.empty()) {
+                const Span core = todo.back();
+                todo.pop_back();
 
-    for (const Span &hard : runSpans(utf8)) {
-        std::vector<Span> todo{hard};
-        while (!todo.empty()) {
-            const Span core = todo.back();
-            todo.pop_back();
+                Span read = core;
+                if (core.begin > hard.begin) {
+                    const int floor = std::max(hard.begin, core.begin - contextMax);
+                    const int at = sentenceBefore(core.begin - contextMin, floor);
+                    read.begin = at >= 0 ? at : characterStart(line, floor);
+                }
+                if (core.end < hard.end) {
+                    const int ceiling = std::min(hard.end, core.end + contextMax);
+                    const int at = sentenceAfter(core.end + contextMin, ceiling);
+                    read.end = at >= 0 ? at : characterStart(line, ceiling);
+                }
 
-            Span read = core;
-            if (core.begin > hard.begin) {
-                const int floor = std::max(hard.begin, core.begin - contextMax);
-                const int at = breakBefore(core.begin - contextMin, floor);
-                read.begin = at >= 0 ? at : characterStart(utf8, floor);
-            }
-            if (core.end < hard.end) {
-                const int ceiling = std::min(hard.end, core.end + contextMax);
-                const int at = breakAfter(core.end + contextMin, ceiling);
-                read.end = at >= 0 ? at : characterStart(utf8, ceiling);
-            }
-
-            if (core.end - core.begin <= m_bounds.pieceBytes) {
-                lattice->set_sentence(s + read.begin, size_t(read.end - read.begin));
-                if (m_tagger->parse(lattice.get())) {
+                lattice.set_sentence(s + read.begin, size_t(read.end - read.begin));
+                if (m_tagger->parse(&lattice)) {
                     morphemes.clear();
-                    for (const MeCab::Node *node = lattice->bos_node(); node; node = node->next) {
+                    for (const MeCab::Node *node = lattice.bos_node(); node; node = node->next) {
                         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
                             continue;
                         const int begin = int(node->surface - s);
@@ -423,37 +464,62 @@ void NounAnalyser::analyse(const QByteArray &utf8, PieceFn piece) const
                             {{begin, begin + int(node->length)}, node->feature && node->feature[0] == 'N'});
                         covered = begin + int(node->length);
                     }
-                    piece(core, morphemes);
+                    piece(line, core, morphemes);
                     continue;
                 }
-                if (!QString::fromLocal8Bit(lattice->what()).contains(QStringLiteral("too long")))
-                    throw analysisError(*lattice);
-            }
+                if (!QString::fromLocal8Bit(lattice.what()).contains(QStringLiteral("too long")))
+                    throw analysisError(lattice);
 
-            // Refused: in two where a line ends, else where a sentence ends,
-            // else at a blank, nearest the middle; else between two characters.
-            const int middle = core.begin + (core.end - core.begin) / 2;
-            int at = nearestInside(breaks.lines, core.begin, core.end, middle);
-            if (at < 0)
-                at = nearestInside(breaks.sentences, core.begin, core.end, middle);
-            if (at < 0)
-                at = nearestInside(breaks.blanks, core.begin, core.end, middle);
-            if (at < 0)
-                at = characterStart(utf8, middle);
-            if (at <= core.begin || at >= core.end)
-                throw analysisError(*lattice);
-            todo.push_back({at, core.end});
-            todo.push_back({core.begin, at});
+                // Refused: in two where a sentence ends, else at a blank,
+                // nearest the middle; else between two characters.
+                const int middle = core.begin + (core.end - core.begin) / 2;
+                int sentence = -1;
+                int blank = -1;
+                const auto nearer = [middle](int at, int best) {
+                    return best < 0 || std::abs(at - middle) < std::abs(best - middle);
+                };
+                forEachBlank(line, core.begin, core.end, [&](int at, bool endsSentence) {
+                    if (at == core.begin)
+                        return;
+                    if (nearer(at, blank))
+                        blank = at;
+                    if (endsSentence && nearer(at, sentence))
+                        sentence = at;
+                });
+                int at = sentence >= 0 ? sentence : blank >= 0 ? blank : characterStart(line, middle);
+                if (at <= core.begin || at >= core.end)
+                    throw analysisError(lattice);
+                todo.push_back({at, core.end});
+                todo.push_back({core.begin, at});
+            }
         }
+    }
+}
+
+template <typename PieceFn>
+void NounAnalyser::analyse(const QString &text, PieceFn piece) const
+{
+    std::unique_ptr<MeCab::Lattice> lattice(m_model->createLattice());
+    if (!lattice)
+        throw NounAnalysisError("MeCab could not make a lattice");
+    std::vector<Morpheme> morphemes;
+    // Line by line: a line begins with the line ends before it.
+    const QChar *d = text.constData();
+    const int n = int(text.size());
+    for (int begin = 0, i = 0; begin < n;) {
+        ++i;
+        while (i < n && !(endsLine(d[i]) && !endsLine(d[i - 1])))
+            ++i;
+        analyseLine(QStringView(d + begin, i - begin).toUtf8(), *lattice, morphemes, piece);
+        begin = i;
     }
 }
 
 QStringList NounAnalyser::pieces(const QString &text) const
 {
     QStringList out;
-    const QByteArray bytes = text.toUtf8();
-    analyse(bytes, [&](Span core, const std::vector<Morpheme> &) {
-        out << QString::fromUtf8(bytes.constData() + core.begin, core.end - core.begin);
+    analyse(text, [&](const QByteArray &line, Span core, const std::vector<Morpheme> &) {
+        out << QString::fromUtf8(line.constData() + core.begin, core.end - core.begin);
     });
     return out;
 }
@@ -461,11 +527,22 @@ QStringList NounAnalyser::pieces(const QString &text) const
 QStringList NounAnalyser::nouns(const QString &text) const
 {
     QStringList result;
-    const QByteArray bytes = text.toUtf8();
-    analyse(bytes, [&](Span, const std::vector<Morpheme> &morphemes) {
+    // A noun met again shares the text of an earlier one, so that the list
+    // costs a pointer for each noun that repeats.
+    std::unordered_map<std::string, QString> shared;
+    analyse(text, [&](const QByteArray &line, Span, const std::vector<Morpheme> &morphemes) {
         for (const Morpheme &m : morphemes) {
-            if (m.noun)
-                result.append(QString::fromUtf8(bytes.constData() + m.span.begin, m.span.end - m.span.begin));
+            if (!m.noun)
+                continue;
+            std::string bytes(line.constData() + m.span.begin, size_t(m.span.end - m.span.begin));
+            if (const auto it = shared.find(bytes); it != shared.end()) {
+                result.append(it->second);
+                continue;
+            }
+            const QString noun = QString::fromUtf8(bytes.data(), int(bytes.size()));
+            if (shared.size() < sharedNounsMax)
+                shared.emplace(std::move(bytes), noun);
+            result.append(noun);
         }
     });
     return result;

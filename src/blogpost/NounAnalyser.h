@@ -4,12 +4,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <limits>
 #include <memory>
 #include <stdexcept>
 #include <vector>
 
 namespace MeCab {
+class Lattice;
 class Model;
 class Tagger;
 } // namespace MeCab
@@ -28,15 +28,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Where a text is cut before MeCab reads it, in UTF-8 bytes.
+// Where a text is cut before MeCab reads it, in UTF-8 bytes. MeCab is given
+// one line at a time, as its own command reads a file, and its memory grows
+// with what it is given (some 500 bytes for each byte), so a line is cut into
+// pieces of bounded length.
 struct PieceBounds
 {
-    // The longest piece handed to MeCab at once. MeCab looks for the cheapest
-    // path through a sentence with 2^31 - 1 as the cost to beat and gives up
-    // with "too long sentence." when every path costs more; a text is read in
-    // one piece until MeCab gives up on it, and only then cut. A smaller bound
-    // makes the analyser cut as if MeCab had given up at this length.
-    int pieceBytes = std::numeric_limits<int>::max();
+    // The longest piece handed to MeCab at once: a longer line is cut at the
+    // latest sentence end within the bound, else at the latest blank.
+    int pieceBytes = 64 * 1024;
     // How much grouping work a run of one character class may cost. MeCab
     // groups the unknown characters of some classes (letters, digits, symbols,
     // Hangul syllables that start no dictionary word) from every position where
@@ -46,6 +46,11 @@ struct PieceBounds
     // squared; real words stay far below it. Runs of other classes, and runs of
     // Hangul that start dictionary words, are never cut.
     int runBytes = 512;
+    // A stretch without a blank longer than pieceBytes is read whole up to
+    // this length (Korean written without blanks keeps every word), and only
+    // a longer one is cut: after a sentence end, else where no dictionary
+    // word spans.
+    int unbrokenBytes = 128 * 1024;
 };
 
 // Finds the nouns of Korean text with MeCab and a dictionary in the
@@ -71,18 +76,20 @@ public:
     // feature field) begins with "N" (NNG, NNP, NNB, NNBC, NR, NP and combined
     // tags such as "NP+JKS"), one entry per occurrence, in order of occurrence.
     // An empty text gives an empty list. The text is read in the pieces that
-    // pieces() gives: the whole text, unless MeCab refuses it or a run of a
-    // grouped class is cut. Throws NounAnalysisError when MeCab fails to parse
-    // a piece for any other reason.
+    // pieces() gives. Throws NounAnalysisError when MeCab fails to parse a
+    // piece for a reason other than its length, and std::bad_alloc when
+    // memory runs out.
     virtual QStringList nouns(const QString &text) const;
 
     // The pieces whose nouns nouns() reports, in order; joined they give the
     // text again (as its UTF-8 form holds it: an unpaired surrogate is "?").
-    // A piece that MeCab refuses is cut in two where a line ends, else where a
-    // sentence ends, else at a blank, each taken nearest to its middle; each
-    // half is read with the sentence before it and the one after it, and keeps
-    // the morphemes that start inside it, so that the cut changes what MeCab
-    // finds as little as a sentence boundary can.
+    // Each line is read on its own (a line starts with the line ends before
+    // it) and cut as PieceBounds says; a piece that MeCab refuses ("too long
+    // sentence") is cut in two where a sentence ends, else at a blank, each
+    // taken nearest to its middle. A piece cut from a line is read with the
+    // sentence before it and the one after it and keeps the morphemes that
+    // start inside it, so that the cut changes what MeCab finds as little as
+    // a sentence boundary can.
     QStringList pieces(const QString &text) const;
 
     QString dictDir() const { return m_dictDir; }
@@ -98,11 +105,21 @@ private:
         Span span;
         bool noun;
     };
-    // Reads the text's UTF-8 form piece by piece; calls `piece` with each
-    // piece's span and the morphemes that start in it.
+    // Reads the text line by line, each line's UTF-8 form piece by piece;
+    // calls `piece` with the line, the piece's span in it and the morphemes
+    // that start in the piece.
     template <typename PieceFn>
-    void analyse(const QByteArray &utf8, PieceFn piece) const;
+    void analyse(const QString &text, PieceFn piece) const;
+    template <typename PieceFn>
+    void analyseLine(const QByteArray &line, MeCab::Lattice &lattice, std::vector<Morpheme> &morphemes,
+                     PieceFn piece) const;
+    // Where the piece of the line that starts at `begin` ends, `end` at most.
+    int pieceEnd(const QByteArray &line, int begin, int end) const;
     std::vector<Span> runSpans(const QByteArray &utf8) const;
+    // Calls `blank` with the offset of each blank in [from, to) and whether it
+    // ends a line or a sentence (follows ".", "!", "?", ...).
+    template <typename BlankFn>
+    void forEachBlank(const QByteArray &line, int from, int to, BlankFn blank) const;
     bool isBlank(char32_t c) const;
 
     QString m_dictDir;

@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <new>
 
 namespace blogpost {
 
@@ -100,12 +101,14 @@ OwnPostReport checkOwnPost(const QString &fromText, std::int64_t limitword, cons
     // One walk over the cleaned text counts the kept nouns and finds which
     // nouns of the last search it contains.
     QStringList kept;
-    bool analysed = true;
+    QString failure;
     try {
         kept = keptNouns(analyser.nouns(cleaned));
     } catch (const NounAnalysisError &) {
         // The other parts of the report do not need the analyser and stand.
-        analysed = false;
+        failure = texts::ownPostNotAnalysed;
+    } catch (const std::bad_alloc &) {
+        failure = texts::ownPostOutOfMemory;
     }
     QStringList needles = kept;
     if (totalCounter) {
@@ -114,8 +117,8 @@ OwnPostReport checkOwnPost(const QString &fromText, std::int64_t limitword, cons
     }
     const std::vector<int> counts = SubstringCounter(needles).count(cleaned);
 
-    if (!analysed)
-        out.report << texts::ownPostNotAnalysed;
+    if (!failure.isEmpty())
+        out.report << failure;
     for (const auto &pair : sortedByCount(kept, counts)) {
         if (pair.second > limitword)
             out.report << pair.first + texts::repeatedMiddle + QString::number(pair.second) + texts::countUnit;

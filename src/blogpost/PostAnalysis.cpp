@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -306,6 +307,9 @@ PostAnalysis analysePost(const QString &typed, const NounAnalyser &analyser, con
         } catch (const NounAnalysisError &) {
             // The metrics do not need the analyser: the analysis goes on without nouns.
             out.progress << texts::postNotAnalysed;
+        } catch (const std::bad_alloc &) {
+            out.nounLines.clear();
+            out.progress << texts::postOutOfMemory;
         }
 
         PostLabels labels;
@@ -350,6 +354,10 @@ PostAnalysis analysePost(const QString &typed, const NounAnalyser &analyser, con
         out.progress << texts::analysisComplete;
     } catch (const RequestFailed &) {
         out.progress << texts::requestFailed;
+    } catch (const std::bad_alloc &) {
+        // A page too large to read in the memory there is.
+        out.labels.reset();
+        out.progress << texts::analysisOutOfMemory;
     }
     return out;
 }

@@ -12,6 +12,7 @@
 #include <QMetaType>
 
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace competition {
@@ -155,6 +156,8 @@ void AnalizeKeywordRanks::run()
     emit kwd_analysis_BTN_buttonDisable();
     try {
         analyse();
+    } catch (const std::bad_alloc &) {
+        raiseAlert(texts::outOfMemoryAlert);
     } catch (const std::exception &error) {
         raiseAlert(texts::analysisErrorAlertPrefix + QString::fromUtf8(error.what()));
     } catch (...) {

@@ -14,6 +14,8 @@ inline const QString networkErrorAlert =
 inline const QString tooFewPostsAlertHead = QStringLiteral("해당 키워드의 자료가 충분하지 않습니다. ");
 inline const QString tooFewPostsAlertTail = QStringLiteral("(검색결과 블로그 5개 미만)");
 inline const QString analysisErrorAlertPrefix = QStringLiteral("키워드 분석 중 오류가 발생했습니다: ");
+inline const QString outOfMemoryAlert =
+    QStringLiteral("메모리가 부족해 키워드 분석을 마치지 못했습니다. 다른 프로그램을 닫고 다시 시도해주세요.");
 // Markers of relative post dates.
 inline const QString hoursAgo = QStringLiteral("시간 전");
 inline const QString minutesAgo = QStringLiteral("분 전");

@@ -19,6 +19,7 @@
 #include <QStatusBar>
 
 #include <exception>
+#include <new>
 
 namespace texts = blogpost::texts;
 
@@ -57,6 +58,9 @@ void MyWindow::searchKeyword()
         try {
             lists.append(checkNouns(post.link));
         } catch (const blogpost::NounAnalysisError &) {
+            ++unanalysed;
+        } catch (const std::bad_alloc &) {
+            // The post was too large to read or analyse in the memory there is.
             ++unanalysed;
         } catch (const std::exception &) {
             ++unread;
@@ -101,9 +105,13 @@ void MyWindow::checkPost()
         shell::alert(texts::limitAlert);
         return;
     }
-    const QString fromText = posting->toPlainText();
-    const blogpost::OwnPostReport report =
-        blogpost::checkOwnPost(fromText, *limitword, *mecab, total_counter, blogpost::forbiddenWords);
+    blogpost::OwnPostReport report;
+    try {
+        report = blogpost::checkOwnPost(posting->toPlainText(), *limitword, *mecab, total_counter,
+                                        blogpost::forbiddenWords);
+    } catch (const std::bad_alloc &) {
+        report = {{texts::checkOutOfMemory}, {}};
+    }
     blogpost::showOwnPostReport(report, prohibitedAndduplicardNouns, notUsedNouns);
 }
 

@@ -131,6 +131,7 @@ private slots:
     void checkPastedNoBreakSpaces();
     void checkHugePastedPost_data();
     void checkHugePastedPost();
+    void checkUnanalysedPost_data();
     void checkUnanalysedPost();
 
     // Single post analysis.
@@ -143,6 +144,7 @@ private slots:
     void analysisRoads();
     void analysisStoppedKeepsLabels_data();
     void analysisStoppedKeepsLabels();
+    void analysisOfUnanalysedBody_data();
     void analysisOfUnanalysedBody();
 
 private:
@@ -428,7 +430,8 @@ void TestBlogpostWindow::refusedSearchPageListsNothing()
              QStringLiteral("수집 완료! 수집기준은 VIEW탭에서 블로그만을 순위대로 선별하였습니다"));
 }
 
-// Posts whose text the analyser refuses are left out and counted apart from the unread ones.
+// Posts whose text the analyser refuses, or runs out of memory on, are left out and counted apart
+// from the unread ones.
 void TestBlogpostWindow::unanalysedPostIsCountedApart_data()
 {
     QTest::addColumn<QStringList>("bodies"); // "cut": a reply cut short
@@ -443,6 +446,9 @@ void TestBlogpostWindow::unanalysedPostIsCountedApart_data()
         << QStringList{"분석불가", "사과", "cut", "사과 분석불가", "친구 사과"}
         << Totals{{"사과", 2}, {"친구", 1}}
         << done + QStringLiteral(" (읽지 못한 글 1개, 분석하지 못한 글 2개는 제외되었습니다)");
+    QTest::newRow("out of memory in the analysis")
+        << QStringList{"사과", "강남 메모리부족", "친구 분석불가"} << Totals{{"사과", 1}}
+        << done + QStringLiteral(" (분석하지 못한 글 2개는 제외되었습니다)");
 }
 
 void TestBlogpostWindow::unanalysedPostIsCountedApart()
@@ -644,22 +650,41 @@ void TestBlogpostWindow::checkHugePastedPost()
                                 "* * * * * * * * * * 중복 단어 * * * * * * * * * *"));
 }
 
+void TestBlogpostWindow::checkUnanalysedPost_data()
+{
+    QTest::addColumn<QString>("post");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("refused") << QStringLiteral("맛집 맛집 분석불가")
+                             << QStringLiteral("글자수 : 10 / 공백제외 글자수 : 8\n"
+                                               "\n"
+                                               "* * * * * * * * * * 금지 단어 * * * * * * * * * *\n"
+                                               "없음!!\n"
+                                               "\n"
+                                               "* * * * * * * * * * 중복 단어 * * * * * * * * * *\n"
+                                               "글을 분석하지 못해 중복 단어를 확인하지 못했습니다.");
+    QTest::newRow("out of memory")
+        << QStringLiteral("맛집 맛집 메모리부족")
+        << QStringLiteral("글자수 : 11 / 공백제외 글자수 : 9\n"
+                          "\n"
+                          "* * * * * * * * * * 금지 단어 * * * * * * * * * *\n"
+                          "없음!!\n"
+                          "\n"
+                          "* * * * * * * * * * 중복 단어 * * * * * * * * * *\n"
+                          "메모리가 부족해 글을 분석하지 못했습니다. 중복 단어를 확인하지 못했습니다.");
+}
+
+// The report says why the post was not analysed; no alert, no error report.
 void TestBlogpostWindow::checkUnanalysedPost()
 {
+    QFETCH(QString, post);
+    QFETCH(QString, tail);
     m_window->mecab = std::make_unique<blogposttest::FailingAnalyser>();
-    m_window->posting->setPlainText(QStringLiteral("맛집 맛집 분석불가"));
+    m_window->posting->setPlainText(post);
     m_window->limit_lineEdit->setText(QStringLiteral("1"));
     QTest::mouseClick(m_window->checkPost_BTN, Qt::LeftButton);
     QVERIFY(m_alerts.isEmpty());
     QCOMPARE(m_window->prohibitedAndduplicardNouns->toPlainText(),
-             QStringLiteral("* * * * * * * * * * 내글 정보 * * * * * * * * * *\n"
-                            "글자수 : 10 / 공백제외 글자수 : 8\n"
-                            "\n"
-                            "* * * * * * * * * * 금지 단어 * * * * * * * * * *\n"
-                            "없음!!\n"
-                            "\n"
-                            "* * * * * * * * * * 중복 단어 * * * * * * * * * *\n"
-                            "글을 분석하지 못해 중복 단어를 확인하지 못했습니다."));
+             QStringLiteral("* * * * * * * * * * 내글 정보 * * * * * * * * * *\n") + tail);
 }
 
 void TestBlogpostWindow::analysisComplete_data()
@@ -996,14 +1021,28 @@ void TestBlogpostWindow::analysisStoppedKeepsLabels()
     QCOMPARE(labelTexts(*m_window), kCompleteLabels);
 }
 
-// A body the analyser refuses: a line on the board, no nouns, and every label still filled.
+void TestBlogpostWindow::analysisOfUnanalysedBody_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("refused") << blogposttest::FailingAnalyser::trigger
+                             << QStringLiteral("본문을 분석하지 못해 사용된 단어를 표시하지 못했습니다.");
+    QTest::newRow("out of memory")
+        << blogposttest::FailingAnalyser::memoryTrigger
+        << QStringLiteral("메모리가 부족해 본문을 분석하지 못했습니다. 사용된 단어를 표시하지 못했습니다.");
+}
+
+// A body the analyser fails on: a line on the board that says why, no nouns, and every label
+// still filled.
 void TestBlogpostWindow::analysisOfUnanalysedBody()
 {
+    QFETCH(QString, trigger);
+    QFETCH(QString, line);
     routeCompleteBlog();
     QString page = QString::fromUtf8(fixture("post_complete.html"));
     const QString body = QStringLiteral(R"(<div class="se-main-container">)");
     QVERIFY(page.contains(body));
-    page.replace(body, body + blogposttest::FailingAnalyser::trigger);
+    page.replace(body, body + trigger);
     m_fake->route("m.blog.naver.com", "/tessa/223", page.toUtf8());
     m_window->mecab = std::make_unique<blogposttest::FailingAnalyser>();
     m_window->usedNounatPost_textBrowser->setPlainText("old");
@@ -1013,13 +1052,11 @@ void TestBlogpostWindow::analysisOfUnanalysedBody()
 
     QVERIFY(m_alerts.isEmpty());
     QCOMPARE(m_window->textBrowser_2->toPlainText(),
-             QStringLiteral("https://blog.naver.com/tessa/223 분석\n"
-                            "본문을 분석하지 못해 사용된 단어를 표시하지 못했습니다.\n"
-                            "* * * 분석이 완료되었습니다 * * *"));
+             QStringLiteral("https://blog.naver.com/tessa/223 분석\n") + line +
+                 QStringLiteral("\n* * * 분석이 완료되었습니다 * * *"));
     QVERIFY(m_window->usedNounatPost_textBrowser->toPlainText().isEmpty());
     QStringList expected = kCompleteLabels;
-    expected[3] =
-        QString::number(kCompleteLabels.at(3).toInt() + blogposttest::FailingAnalyser::trigger.size());
+    expected[3] = QString::number(kCompleteLabels.at(3).toInt() + trigger.size());
     QCOMPARE(labelTexts(*m_window), expected);
 }
 

@@ -1,5 +1,6 @@
 #include "blogpost/NounAnalyser.h"
 #include "net/Settings.h"
+#include "text/TextRules.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -8,6 +9,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <stdexcept>
 
@@ -134,7 +137,7 @@ private slots:
     void textWithoutBlanksKeepsItsWords();
     void hugeTextsAreAnalysed_data();
     void hugeTextsAreAnalysed();
-    void refusedTextIsCutAtLineEnds();
+    void refusedLineIsCutAtSentenceEnds();
 
     void resolveDictDir_data();
     void resolveDictDir();
@@ -425,14 +428,17 @@ void TestNounAnalyser::piecesKeepTheText_data()
         << emoji.repeated(100) << PieceBounds{64, 30};
     QTest::newRow("run of Hangul (3 bytes each)")
         << QStringLiteral("힣").repeated(300) << PieceBounds{64, 31};
-    QTest::newRow("mixed run") << (QStringLiteral("가a1") + emoji).repeated(60) << PieceBounds{100, 33};
+    QTest::newRow("mixed run, no blank") << (QStringLiteral("가a1") + emoji).repeated(60) << PieceBounds{100, 33, 200};
+    QTest::newRow("one long line, default bounds")
+        << QString(kBlogPost).replace(QLatin1Char('\n'), QLatin1Char(' ')).repeated(200) << PieceBounds{};
     QTest::newRow("blanks only") << QStringLiteral(" \n\t").repeated(100) << PieceBounds{64, 32};
     QTest::newRow("unpaired surrogate")
         << (QStringLiteral("맛집") + QChar(0xD800) + QStringLiteral("강남")) << PieceBounds{16, 16};
 }
 
-// The pieces put together give the text again; none is longer than the bound,
-// and none begins inside a character.
+// The pieces put together give the text again; none is longer than the bound
+// (for a stretch without blanks, the bound of such stretches), and none
+// begins inside a character.
 void TestNounAnalyser::piecesKeepTheText()
 {
     QFETCH(QString, text);
@@ -443,7 +449,9 @@ void TestNounAnalyser::piecesKeepTheText()
     for (const QString &piece : pieces) {
         const QByteArray bytes = piece.toUtf8();
         QVERIFY2(!bytes.isEmpty(), "empty piece");
-        QVERIFY2(bytes.size() <= bounds.pieceBytes, bytes.constData());
+        QVERIFY2(bytes.size() <= std::max(bounds.pieceBytes, bounds.unbrokenBytes), bytes.constData());
+        if (bytes.contains(' '))
+            QVERIFY2(bytes.size() <= bounds.pieceBytes, bytes.constData());
         QVERIFY2(!piece.contains(QChar(0xFFFD)), "cut inside a character");
     }
 }
@@ -464,8 +472,10 @@ void TestNounAnalyser::piecesEndAtBlanks_data()
         << QStringLiteral("캠핑\u00A0캠핑\u00A0캠핑") << 16 << QStringList{"캠핑\u00A0캠핑", "\u00A0캠핑"};
     QTest::newRow("at a line break when a blank crosses the bound")
         << QStringLiteral("캠핑\n맛집. 강남 캠핑") << 21 << QStringList{"캠핑", "\n맛집.", " 강남 캠핑"};
-    QTest::newRow("a text within the bound stays whole")
-        << QStringLiteral("캠핑\n맛집. 강남") << 64 << QStringList{"캠핑\n맛집. 강남"};
+    QTest::newRow("each line is read on its own")
+        << QStringLiteral("캠핑\n맛집. 강남\r\n\n캠핑") << 64 << QStringList{"캠핑", "\n맛집. 강남", "\r\n\n캠핑"};
+    QTest::newRow("a stretch without blanks goes on to its blank")
+        << QStringLiteral("캠핑캠핑캠핑 강남") << 16 << QStringList{"캠핑캠핑캠핑", " 강남"};
 }
 
 void TestNounAnalyser::piecesEndAtBlanks()
@@ -483,19 +493,28 @@ void TestNounAnalyser::piecedNounsMatchWholeText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("pieceBytes");
     const QString built = QStringLiteral(TESSARO_DEFAULT_DIC);
-    for (const int bytes : {48, 100, 256, 1024})
+    // Lines are read one by one: pieces shorter than a line cut it, and a text
+    // put in one line is cut into pieces of any length.
+    const auto oneLine = [](QString text) { return text.replace(QLatin1Char('\n'), QLatin1Char(' ')); };
+    for (const int bytes : {48, 100, 256})
         QTest::addRow("blog post, built dictionary, pieces of %d bytes", bytes) << built << kBlogPost << bytes;
+    for (const int bytes : {100, 256, 1024})
+        QTest::addRow("blog post in one line, built dictionary, pieces of %d bytes", bytes)
+            << built << oneLine(kBlogPost) << bytes;
     for (const int bytes : {120, 300, 700, 2000})
-        QTest::addRow("forty lines, pieces of %d bytes", bytes) << fetchedDict() << kFortyLines << bytes;
-    for (const int bytes : {100, 160, 400, 1500})
-        QTest::addRow("오늘 and 요즘 after every cut, pieces of %d bytes", bytes)
-            << fetchedDict() << todayAndLately() << bytes;
+        QTest::addRow("forty lines in one line, pieces of %d bytes", bytes)
+            << fetchedDict() << oneLine(kFortyLines) << bytes;
+    QTest::newRow("오늘 and 요즘 after every cut, pieces of 100 bytes") << fetchedDict() << todayAndLately() << 100;
+    for (const int bytes : {160, 400, 1500})
+        QTest::addRow("오늘 and 요즘 after every cut in one line, pieces of %d bytes", bytes)
+            << fetchedDict() << oneLine(todayAndLately()) << bytes;
     // Pieces shorter than a sentence end at blanks inside sentences.
     QTest::newRow("forty lines, pieces of 40 bytes") << fetchedDict() << kFortyLines << 40;
 }
 
-// A text cut into pieces, as when MeCab refuses it whole, gives the nouns of one
-// call on the whole text: each piece is read with the sentences around it.
+// A text cut into pieces gives the nouns of the analyser with the default
+// bounds, which reads these texts a whole line at a time: each piece is read
+// with the sentences around it.
 void TestNounAnalyser::piecedNounsMatchWholeText()
 {
     QFETCH(QString, dict);
@@ -504,8 +523,10 @@ void TestNounAnalyser::piecedNounsMatchWholeText()
     QVERIFY2(QFileInfo::exists(dict + QStringLiteral("/sys.dic")), qPrintable(dict));
     const NounAnalyser whole(dict);
     const NounAnalyser pieced(dict, PieceBounds{pieceBytes, 512});
-    QCOMPARE(whole.pieces(text).size(), 1);
-    QVERIFY(pieced.pieces(text).size() > 1);
+    const QStringList lines = whole.pieces(text);
+    for (const QString &line : lines)
+        QVERIFY2(!text::trimWhiteSpace(line).contains(QLatin1Char('\n')), qPrintable(line));
+    QVERIFY(pieced.pieces(text).size() > lines.size());
     const QStringList expected = whole.nouns(text);
     QVERIFY(expected.size() > 40);
     QCOMPARE(pieced.nouns(text), expected);
@@ -557,6 +578,14 @@ void TestNounAnalyser::textWithoutBlanksKeepsItsWords()
     QCOMPARE(nouns.count(QStringLiteral("정도")), times);
     QCOMPARE(nouns.count(QStringLiteral("사용")), times);
     QVERIFY(!nouns.contains(QStringLiteral("분정")));
+
+    // Cut at a smaller bound for such stretches, it gives the same nouns.
+    const NounAnalyser cut(dir, PieceBounds{64, 512, 4096});
+    const QStringList pieces = cut.pieces(text);
+    QVERIFY(pieces.size() > 20);
+    for (const QString &piece : pieces)
+        QVERIFY(piece.toUtf8().size() <= 4096);
+    QCOMPARE(cut.nouns(text), nouns);
 }
 
 void TestNounAnalyser::hugeTextsAreAnalysed_data()
@@ -582,20 +611,21 @@ void TestNounAnalyser::hugeTextsAreAnalysed()
         QCOMPARE(nouns.count(QStringLiteral("캠핑")), nounCount);
 }
 
-// A text that MeCab refuses in one piece is cut only where lines end, as long
-// as its lines are short enough; every piece still gives its nouns.
-void TestNounAnalyser::refusedTextIsCutAtLineEnds()
+// A line that MeCab refuses in one piece is cut where sentences end, as long
+// as its sentences are short enough; every piece still gives its nouns.
+void TestNounAnalyser::refusedLineIsCutAtSentenceEnds()
 {
     const QString dir = fetchedDict();
     QVERIFY2(QFileInfo::exists(dir + QStringLiteral("/sys.dic")), qPrintable(dir));
-    const NounAnalyser analyser(dir);
-    const QString line = QStringLiteral("똵 ").repeated(999) + QStringLiteral("캠핑\n");
-    const QString text = line.repeated(300);
+    const int unbounded = std::numeric_limits<int>::max();
+    const NounAnalyser analyser(dir, PieceBounds{unbounded, 512, unbounded});
+    const QString sentence = QStringLiteral("똵 ").repeated(999) + QStringLiteral("캠핑. ");
+    const QString text = sentence.repeated(300);
     const QStringList pieces = analyser.pieces(text);
     QVERIFY(pieces.size() > 1);
     QCOMPARE(pieces.join(QString()), text);
     for (int i = 1; i < pieces.size(); ++i)
-        QVERIFY2(pieces[i].startsWith(QLatin1Char('\n')), qPrintable(pieces[i].left(20)));
+        QVERIFY2(pieces[i - 1].endsWith(QStringLiteral("캠핑.")), qPrintable(pieces[i - 1].right(20)));
     QCOMPARE(analyser.nouns(text).count(QStringLiteral("캠핑")), 300);
 }
 

@@ -38,6 +38,7 @@ private slots:
     void reportLayout();
     void profanityReported();
     void builtInListSections();
+    void unanalysedPostIsReported_data();
     void unanalysedPostIsReported();
 
 private:
@@ -293,19 +294,33 @@ void TestOwnPostChecker::builtInListSections()
                  qPrintable(section.at(i - 1) + " / " + section.at(i)));
 }
 
-// The repeated-noun part says the post was not analysed; the parts that need no
-// analyser are reported as usual.
+void TestOwnPostChecker::unanalysedPostIsReported_data()
+{
+    QTest::addColumn<QString>("trigger");
+    QTest::addColumn<QString>("line");
+    QTest::newRow("refused") << blogposttest::FailingAnalyser::trigger
+                             << QStringLiteral("글을 분석하지 못해 중복 단어를 확인하지 못했습니다.");
+    QTest::newRow("out of memory")
+        << blogposttest::FailingAnalyser::memoryTrigger
+        << QStringLiteral("메모리가 부족해 글을 분석하지 못했습니다. 중복 단어를 확인하지 못했습니다.");
+}
+
+// The repeated-noun part says why the post was not analysed; the parts that
+// need no analyser are reported as usual.
 void TestOwnPostChecker::unanalysedPostIsReported()
 {
+    QFETCH(QString, trigger);
+    QFETCH(QString, line);
     const blogposttest::FailingAnalyser failing;
-    const QString post = QStringLiteral("맛집 맛집 사기 분석불가");
+    const QString post = QStringLiteral("맛집 맛집 사기 ") + trigger;
     const auto out =
         blogpost::checkOwnPost(post, 1, failing, TotalCounter{{"강남", 4}, {"맛집", 2}}, {"사기", "통증"});
-    QCOMPARE(out.report, (QStringList{"* * * * * * * * * * 내글 정보 * * * * * * * * * *",
-                                      "글자수 : 13 / 공백제외 글자수 : 10\n",
+    const QString lengths = QStringLiteral("글자수 : %1 / 공백제외 글자수 : %2\n")
+                                .arg(9 + trigger.size())
+                                .arg(6 + trigger.size());
+    QCOMPARE(out.report, (QStringList{"* * * * * * * * * * 내글 정보 * * * * * * * * * *", lengths,
                                       "* * * * * * * * * * 금지 단어 * * * * * * * * * *", "사기 : 1개",
-                                      "\n* * * * * * * * * * 중복 단어 * * * * * * * * * *",
-                                      "글을 분석하지 못해 중복 단어를 확인하지 못했습니다."}));
+                                      "\n* * * * * * * * * * 중복 단어 * * * * * * * * * *", line}));
     QCOMPARE(out.notUsed, QStringList{"강남 (4)"});
 }
 

@@ -7,6 +7,8 @@
 #include <QMutex>
 #include <QtTest>
 
+#include <new>
+
 using competition::KeywordAnalysisResult;
 using competition::PostMetrics;
 using competition::RankedLink;
@@ -129,6 +131,7 @@ private slots:
     void relativeDates();
     void relativeDatesStayInResults();
     void relativeDateWithoutNumber();
+    void outOfMemoryIsAnAlert();
 };
 
 void TestAnalysis::chooseLinks_data()
@@ -528,6 +531,20 @@ void TestAnalysis::relativeDateWithoutNumber()
     QCOMPARE(run.events, (QStringList{"disable", "alert", "able"}));
     QVERIFY(run.alerts.at(0).startsWith(u("키워드 분석 중 오류가 발생했습니다: ")));
     QVERIFY(run.alerts.at(0).contains(u("약 3시간 전")));
+}
+
+// Memory that runs out during a run (here where the summary reads the clock) ends the run with
+// an alert that says so, not with the error report.
+void TestAnalysis::outOfMemoryIsAnAlert()
+{
+    testsupport::TempWorkDir dir;
+    FakePortal portal;
+    portal.addPost("b2", u("3시간 전"), "a", {1});
+    const Run run = analyse(QStringLiteral("x"), writeKeyFile(dir.path()), portal.settings,
+                            []() -> QDateTime { throw std::bad_alloc(); });
+    QCOMPARE(run.events, (QStringList{"disable", "alert", "able"}));
+    QCOMPARE(run.alerts, QStringList{u("메모리가 부족해 키워드 분석을 마치지 못했습니다. 다른 프로그램을 닫고 "
+                                       "다시 시도해주세요.")});
 }
 
 QTEST_MAIN(TestAnalysis)
