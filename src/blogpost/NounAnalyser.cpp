@@ -266,7 +266,8 @@ NounAnalyser::~NounAnalyser() = default;
 
 bool NounAnalyser::isBlank(char32_t c) const
 {
-    return std::binary_search(m_blanks.begin(), m_blanks.end(), c);
+    // Hangul syllables, most of a Korean text, lie above every blank.
+    return !m_blanks.empty() && c <= m_blanks.back() && std::binary_search(m_blanks.begin(), m_blanks.end(), c);
 }
 
 namespace {
@@ -306,8 +307,11 @@ void NounAnalyser::forEachBlank(const QByteArray &line, int from, int to, BlankF
 {
     const char *s = line.constData();
     const int n = int(line.size());
+    to = std::min(to, n);
+    if (from >= to)
+        return;
     char32_t previous = from > 0 ? decodeAt(s, n, characterStart(line, from - 1)).c : 0;
-    for (int i = from; i < std::min(to, n);) {
+    for (int i = from; i < to;) {
         const Utf8Char ch = decodeAt(s, n, i);
         if (isBlank(ch.c))
             blank(i, ch.c == U'\n' || ch.c == U'\r' || endsSentence(previous));
@@ -365,17 +369,18 @@ int NounAnalyser::pieceEnd(const QByteArray &line, int begin, int end) const
     if (blank > begin)
         return blank;
 
-    // No blank within the bound: the stretch goes on to its first blank if
-    // that is within the longer bound of a stretch without blanks.
-    if (end - begin <= m_bounds.unbrokenBytes)
-        return end;
-    const int unbrokenLimit = begin + m_bounds.unbrokenBytes;
+    // No blank within the bound: the stretch goes on to its first blank, or
+    // to the end, within the longer bound of a stretch without blanks.
+    const bool endWithin = end - begin <= m_bounds.unbrokenBytes;
+    const int unbrokenLimit = endWithin ? end : begin + m_bounds.unbrokenBytes;
     forEachBlank(line, characterStart(line, limit), unbrokenLimit + 1, [&](int at, bool) {
         if (blank < 0)
             blank = at;
     });
     if (blank > begin)
         return blank;
+    if (endWithin)
+        return end;
 
     // Longer than that without a blank: cut after the latest sentence end
     // in the second half of the bound, else where no dictionary word spans,
