@@ -43,8 +43,10 @@ struct OwnPostReport
 
 // The whole check of a post against the forbidden words, the repetition
 // limit and the nouns of the last top-blog search (absent: none completed yet).
-// When the analyser cannot read the post, the repeated-noun part says so in
-// one line; the lengths, forbidden words and missing nouns are still reported.
+// When the analyser cannot read the post, or memory runs out while it does,
+// the repeated-noun part says which in one line; the lengths, forbidden words
+// and missing nouns are still reported. Memory running out elsewhere in the
+// check is std::bad_alloc.
 OwnPostReport checkOwnPost(const QString &fromText, std::int64_t limitword, const NounAnalyser &analyser,
                            const std::optional<TotalCounter> &totalCounter, const QStringList &words);
 

@@ -76,9 +76,10 @@ struct PostAnalysis
 // Analyses one post and its blog, the address as typed: white space at its
 // ends is dropped before it is checked. Never throws for a dead server or a
 // broken page: a failed request or a post without a blog id ends it with one
-// line of the progress board and leaves the labels alone. A body text the
-// analyser cannot read adds a line of its own and leaves the noun view empty;
-// the rest of the analysis goes on.
+// line of the progress board and leaves the labels alone, and so does memory
+// that runs out on a large page. A body text the analyser cannot read, or
+// runs out of memory on, adds a line of its own that says which and leaves
+// the noun view empty; the rest of the analysis goes on.
 PostAnalysis analysePost(const QString &typed, const NounAnalyser &analyser, const net::Settings &settings);
 
 } // namespace blogpost
