@@ -450,7 +450,7 @@ void TestNounAnalyser::piecesKeepTheText()
         const QByteArray bytes = piece.toUtf8();
         QVERIFY2(!bytes.isEmpty(), "empty piece");
         QVERIFY2(bytes.size() <= std::max(bounds.pieceBytes, bounds.unbrokenBytes), bytes.constData());
-        if (bytes.contains(' '))
+        if (bytes.indexOf(' ', 1) > 0) // a blank after the one a piece may start with
             QVERIFY2(bytes.size() <= bounds.pieceBytes, bytes.constData());
         QVERIFY2(!piece.contains(QChar(0xFFFD)), "cut inside a character");
     }
