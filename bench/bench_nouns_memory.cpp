@@ -1,7 +1,7 @@
 // Peak memory of one NounAnalyser::nouns call on the fetched mecab-ko-dic:
-//   bench_nouns_memory <MiB> [lines|line]
+//   bench_nouns_memory <MiB> [lines|line|solid]
 // analyses that many MiB of ordinary Korean blog text (a line end after every
-// seventh sentence, or all in one line) and prints how far the peak resident
+// seventh sentence, all in one line, or without a single blank) and prints how far the peak resident
 // size rose above what the loaded dictionary and the text already held. Every
 // page of the dictionary's files is touched first, so that the figure is the
 // analysis's own memory, not the dictionary's pages it happens to read. One
@@ -58,19 +58,21 @@ long touchMappedFiles(const QString &dir)
 int main(int argc, char **argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <MiB> [lines|line]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <MiB> [lines|line|solid]\n", argv[0]);
         return 2;
     }
     const qint64 bytes = std::atol(argv[1]) * 1024 * 1024;
-    const bool oneLine = argc > 2 && std::string(argv[2]) == "line";
+    const std::string form = argc > 2 ? argv[2] : "lines";
     const QString dir = qEnvironmentVariableIsSet("BENCH_MECAB_DIC") ? qEnvironmentVariable("BENCH_MECAB_DIC")
                                                                     : QStringLiteral(TESSARO_FETCHED_DIC);
     const blogpost::NounAnalyser analyser(dir);
     analyser.nouns(benchtext::koreanText(4096));
     const long pages = touchMappedFiles(QFile::symLinkTarget(dir).isEmpty() ? dir : QFile::symLinkTarget(dir));
     QString text = benchtext::koreanText(bytes);
-    if (oneLine)
+    if (form == "line")
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    else if (form == "solid")
+        text = benchtext::koreanText(bytes * 5 / 4).remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
     const long textBytes = long(text.toUtf8().size());
 
     // Peak resident size starts again from the present one.
@@ -80,7 +82,7 @@ int main(int argc, char **argv)
     const long peak = statusKiB("VmHWM");
     std::printf("%.1f MiB of text (%s, %ld bytes), %ld dictionary pages resident: %d nouns; "
                 "resident before %.1f MB, peak %.1f MB, rise %.1f MB\n",
-                double(textBytes) / 1048576, oneLine ? "one line" : "lines", textBytes, pages,
+                double(textBytes) / 1048576, form.c_str(), textBytes, pages,
                 int(nouns.size()), before * 1.024e-3, peak * 1.024e-3, (peak - before) * 1.024e-3);
     return 0;
 }
