@@ -1,13 +1,14 @@
 // Peak memory of the own-post check ("내 글 확인하기") through the real window:
-//   bench_ownpost_memory [characters]
+//   bench_ownpost_memory [characters] [touch]
 // builds the main window on the fetched mecab-ko-dic, pastes one line of
 // ordinary Korean sentences (1,000,000 characters unless told) into the post
 // field through the clipboard, as a user does, lets the window lay it out,
 // then clicks 확인. It prints the peak resident size of the paste alone and how
-// far the check raised it above that, once as the process sees it and once
-// with every page of the dictionary's files touched beforehand (the figure of
-// the check's own memory). Run it under Xvfb or with QT_QPA_PLATFORM=offscreen,
-// in a scratch folder (the window reads and writes its files in the working
+// far the check raised it above that: as the process sees it, or, with
+// "touch", after every page of the dictionary's files was touched beforehand
+// (the check's own memory, without the dictionary pages it reads for the
+// first time). Run it under Xvfb or with QT_QPA_PLATFORM=offscreen, in a
+// scratch folder (the window reads and writes its files in the working
 // folder).
 #include "net/Settings.h"
 #include "platform/PlatformServices.h"
