@@ -131,6 +131,14 @@ int recordingErrorHandler(Display *, XErrorEvent *)
     return 0;
 }
 
+std::atomic<int> g_countedErrors{0};
+
+int countingErrorHandler(Display *, XErrorEvent *)
+{
+    ++g_countedErrors;
+    return 0;
+}
+
 int recordingIoErrorHandler(Display *)
 {
     return 0;
@@ -152,6 +160,7 @@ private slots:
     void connectionLostDuringLookup();
     void protocolErrorDuringLookup();
     void windowsVanishDuringLookup();
+    void errorsOnOtherConnectionsDuringLookup();
     void windowToActivate_data();
     void windowToActivate();
     void activationGoesThroughTheWindowManager();
@@ -402,6 +411,54 @@ void TestWindowTitles::windowsVanishDuringLookup()
                     QSet<QString>(titles->begin(), titles->end()) == QSet<QString>{QStringLiteral("churn")});
     }
     QCOMPARE(failures, 0);
+}
+
+// Another thread's connection keeps getting X errors while lookups run. They are not the
+// lookups' errors: every lookup succeeds, and each error reaches the handler the process had.
+void TestWindowTitles::errorsOnOtherConnectionsDuringLookup()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    DisplayVariable display(server.display().toLocal8Bit());
+    g_countedErrors = 0;
+    const XErrorHandler previous = XSetErrorHandler(countingErrorHandler);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> errorsCaused{0};
+    std::promise<bool> connected;
+    std::future<bool> otherConnected = connected.get_future();
+    std::thread other([&server, &done, &errorsCaused, &connected] {
+        Display *connection = XOpenDisplay(server.display().toLocal8Bit().constData());
+        connected.set_value(connection != nullptr);
+        if (!connection)
+            return;
+        // Bounded as the churn above; each round waits for its error.
+        for (int round = 0; !done && round < 100000; ++round) {
+            XDestroyWindow(connection, 0x3fffffe);
+            ++errorsCaused;
+            XSync(connection, False);
+        }
+        XCloseDisplay(connection);
+    });
+    const auto joinOther = qScopeGuard([&done, &other, previous] {
+        done = true;
+        if (other.joinable())
+            other.join();
+        XSetErrorHandler(previous);
+    });
+    QCOMPARE(otherConnected.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    QVERIFY(otherConnected.get());
+
+    int failures = 0;
+    for (int lookup = 0; lookup < 30; ++lookup) {
+        if (!platform::x11::visibleTopLevelWindowTitles())
+            ++failures;
+    }
+    done = true;
+    other.join();
+    QCOMPARE(failures, 0);
+    QVERIFY(errorsCaused > 0);
+    QCOMPARE(g_countedErrors.load(), errorsCaused.load());
 }
 
 void TestWindowTitles::windowToActivate_data()

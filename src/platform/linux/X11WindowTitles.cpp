@@ -29,12 +29,23 @@ std::mutex g_lookupMutex;
 std::atomic<Display *> g_lookupDisplay{nullptr};
 std::atomic<XErrorHandler> g_previousError{nullptr};
 std::atomic<XIOErrorHandler> g_previousIo{nullptr};
+// False from installing the handlers until the previous ones are stored.
+std::atomic<bool> g_previousStored{true};
 std::atomic<bool> g_protocolError{false};
 std::atomic<bool> g_connectionLost{false};
+
+// An error in another thread can come between installing a handler and storing the one it
+// replaced; the store follows at once.
+void waitForPreviousHandlers()
+{
+    while (!g_previousStored.load())
+        std::this_thread::yield();
+}
 
 int recordProtocolError(Display *display, XErrorEvent *event)
 {
     if (display != g_lookupDisplay.load()) {
+        waitForPreviousHandlers();
         const XErrorHandler previous = g_previousError.load();
         return previous ? previous(display, event) : 0;
     }
@@ -45,6 +56,7 @@ int recordProtocolError(Display *display, XErrorEvent *event)
 int recordConnectionLoss(Display *display)
 {
     if (display != g_lookupDisplay.load()) {
+        waitForPreviousHandlers();
         const XIOErrorHandler previous = g_previousIo.load();
         return previous ? previous(display) : 0;
     }
@@ -70,10 +82,10 @@ public:
         g_protocolError = false;
         g_connectionLost = false;
         g_lookupDisplay = display;
-        // An error on another connection in the instant before the stores goes to the handler the
-        // last lookup found (or none).
+        g_previousStored = false;
         g_previousError = XSetErrorHandler(recordProtocolError);
         g_previousIo = XSetIOErrorHandler(recordConnectionLoss);
+        g_previousStored = true;
     }
     ~HandlerScope()
     {
