@@ -4,10 +4,10 @@
 // itself and exits with 0. With "wait" the probe starts a second, idle thread and, instead of
 // raising SIGNAL, waits for signals from outside; PGIDFILE appears once everything is registered.
 //
-//   exitcleanup_probe SIGNAL FOLDER late
+//   exitcleanup_probe SIGNAL FOLDER late WATCHED
 // Runs the exit cleanup first, then registers FOLDER, which is removed at once in this thread; a
-// second thread sends SIGNAL to this thread as soon as the first entry of FOLDER is gone, so that
-// it arrives while the removal goes on.
+// second thread sends SIGNAL to this thread as soon as the first entry of WATCHED (a large folder
+// inside FOLDER) is gone, so that it arrives while the removal goes on.
 #include "platform/ExitCleanup.h"
 
 #include <QFile>
@@ -29,11 +29,11 @@ extern char **environ;
 
 namespace {
 
-int lateRegistration(int sig, const char *folder)
+int lateRegistration(int sig, const char *folder, const char *watched)
 {
     platform::runExitCleanup();
     const int watch = ::inotify_init1(IN_CLOEXEC);
-    if (watch < 0 || ::inotify_add_watch(watch, folder, IN_DELETE) < 0)
+    if (watch < 0 || ::inotify_add_watch(watch, watched, IN_DELETE) < 0)
         return 2;
     const pthread_t registering = ::pthread_self();
     std::thread([watch, registering, sig] {
@@ -54,8 +54,8 @@ int lateRegistration(int sig, const char *folder)
 
 int main(int argc, char **argv)
 {
-    if (argc == 4 && std::strcmp(argv[3], "late") == 0)
-        return lateRegistration(std::atoi(argv[1]), argv[2]);
+    if (argc == 5 && std::strcmp(argv[3], "late") == 0)
+        return lateRegistration(std::atoi(argv[1]), argv[2], argv[4]);
     if (argc < 4)
         return 2;
     const int sig = std::atoi(argv[1]);

@@ -209,11 +209,12 @@ void TestExitCleanup::signalDuringALateRegistrationWaitsForItsCleanup()
     QTemporaryDir dir;
     const QString late = dir.filePath("late");
     makeTree(late, dir.path());
+    const QString cache = late + QStringLiteral("/Default/Cache");
     for (int i = 0; i < 10000; ++i) // long enough to remove that the signal comes meanwhile
-        writeFile(late + QStringLiteral("/Default/Cache/c%1").arg(i), "x");
+        writeFile(cache + QStringLiteral("/c%1").arg(i), "x");
 
     testsupport::ChildProcess probe;
-    probe.start(QStringLiteral(EXITCLEANUP_PROBE), {QString::number(SIGTERM), late, "late"});
+    probe.start(QStringLiteral(EXITCLEANUP_PROBE), {QString::number(SIGTERM), late, "late", cache});
     QVERIFY(probe.waitForFinished(60000));
     QCOMPARE(probe.exitStatus(), QProcess::CrashExit); // ended by the signal
     QVERIFY(!QFileInfo::exists(late));
