@@ -3,24 +3,59 @@
 // With "ignored" the signal is ignored before anything is registered; the probe then ends its group
 // itself and exits with 0. With "wait" the probe starts a second, idle thread and, instead of
 // raising SIGNAL, waits for signals from outside; PGIDFILE appears once everything is registered.
+//
+//   exitcleanup_probe SIGNAL FOLDER late WATCHED
+// Runs the exit cleanup first, then registers FOLDER, which is removed at once in this thread; a
+// second thread sends SIGNAL to this thread as soon as the first entry of WATCHED (a large folder
+// inside FOLDER) is gone, so that it arrives while the removal goes on.
 #include "platform/ExitCleanup.h"
 
 #include <QFile>
 #include <QString>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <pthread.h>
 #include <spawn.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 extern char **environ;
 
+namespace {
+
+int lateRegistration(int sig, const char *folder, const char *watched)
+{
+    platform::runExitCleanup();
+    const int watch = ::inotify_init1(IN_CLOEXEC);
+    if (watch < 0 || ::inotify_add_watch(watch, watched, IN_DELETE) < 0)
+        return 2;
+    const pthread_t registering = ::pthread_self();
+    std::thread([watch, registering, sig] {
+        sigset_t all;
+        sigfillset(&all);
+        ::pthread_sigmask(SIG_BLOCK, &all, nullptr); // the signal is for the registering thread only
+        alignas(inotify_event) char buffer[4096];
+        while (::read(watch, buffer, sizeof buffer) < 0 && errno == EINTR) {
+        }
+        ::pthread_kill(registering, sig);
+    }).detach();
+    platform::ExitCleanupEntry entry = platform::ExitCleanupEntry::folder(QFile::decodeName(folder));
+    for (;;)
+        ::pause();
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
+    if (argc == 5 && std::strcmp(argv[3], "late") == 0)
+        return lateRegistration(std::atoi(argv[1]), argv[2], argv[4]);
     if (argc < 4)
         return 2;
     const int sig = std::atoi(argv[1]);

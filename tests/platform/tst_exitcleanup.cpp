@@ -85,6 +85,7 @@ private slots:
     void signalRunsTheCleanupAndStillEndsTheProcess_data();
     void signalRunsTheCleanupAndStillEndsTheProcess();
     void secondSignalWaitsForTheCleanupInProgress();
+    void signalDuringALateRegistrationWaitsForItsCleanup();
     // Last: from the first cleanup on, the registry cleans what is registered later at once.
     void registeredAfterTheCleanupIsCleanedAtOnce();
 };
@@ -197,6 +198,26 @@ void TestExitCleanup::secondSignalWaitsForTheCleanupInProgress()
     QCOMPARE(probe.exitStatus(), QProcess::CrashExit);
     QVERIFY(!QFileInfo::exists(profile));
     QTRY_VERIFY_WITH_TIMEOUT(!groupAlive(pgid), 10000);
+}
+
+// An entry registered after the exit cleanup has run is cleaned at once in the registering thread. A
+// signal that lands on that thread meanwhile waits until that cleanup is done; handled at once, its
+// own cleanup would wait the full time for the one it interrupted, and the process would end with
+// the folder half removed.
+void TestExitCleanup::signalDuringALateRegistrationWaitsForItsCleanup()
+{
+    QTemporaryDir dir;
+    const QString late = dir.filePath("late");
+    makeTree(late, dir.path());
+    const QString cache = late + QStringLiteral("/Default/Cache");
+    for (int i = 0; i < 10000; ++i) // long enough to remove that the signal comes meanwhile
+        writeFile(cache + QStringLiteral("/c%1").arg(i), "x");
+
+    testsupport::ChildProcess probe;
+    probe.start(QStringLiteral(EXITCLEANUP_PROBE), {QString::number(SIGTERM), late, "late", cache});
+    QVERIFY(probe.waitForFinished(60000));
+    QCOMPARE(probe.exitStatus(), QProcess::CrashExit); // ended by the signal
+    QVERIFY(!QFileInfo::exists(late));
 }
 
 void TestExitCleanup::registeredAfterTheCleanupIsCleanedAtOnce()

@@ -2,9 +2,12 @@
 #include "platform/linux/X11WindowTitles.h"
 #include "support/XvfbServer.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -77,6 +80,14 @@ public:
                         reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size());
     }
 
+    // COMPOUND_TEXT, as older toolkits write it; Latin-1 is its right half without any escape.
+    void setCompoundTextWmName(Window window, const QByteArray &text)
+    {
+        XChangeProperty(m_display, window, XA_WM_NAME, XInternAtom(m_display, "COMPOUND_TEXT", False), 8,
+                        PropModeReplace, reinterpret_cast<const unsigned char *>(text.constData()),
+                        text.size());
+    }
+
     // What a window manager writes on the client windows it manages.
     void setWmState(Window window, long state)
     {
@@ -103,7 +114,8 @@ public:
     // Takes the window manager's place: requests on the root window's children come here.
     void actAsWindowManager()
     {
-        XSelectInput(m_display, DefaultRootWindow(m_display), SubstructureRedirectMask | SubstructureNotifyMask);
+        XSelectInput(m_display, DefaultRootWindow(m_display),
+                     SubstructureRedirectMask | SubstructureNotifyMask);
         sync();
     }
 
@@ -116,6 +128,14 @@ private:
 
 int recordingErrorHandler(Display *, XErrorEvent *)
 {
+    return 0;
+}
+
+std::atomic<int> g_countedErrors{0};
+
+int countingErrorHandler(Display *, XErrorEvent *)
+{
+    ++g_countedErrors;
     return 0;
 }
 
@@ -140,6 +160,7 @@ private slots:
     void connectionLostDuringLookup();
     void protocolErrorDuringLookup();
     void windowsVanishDuringLookup();
+    void errorsOnOtherConnectionsDuringLookup();
     void windowToActivate_data();
     void windowToActivate();
     void activationGoesThroughTheWindowManager();
@@ -170,6 +191,10 @@ void TestWindowTitles::unmanagedWindows()
     client.setLatin1WmName(latin1, QStringLiteral("Latin name é"));
     client.map(latin1);
 
+    const Window compound = client.create();
+    client.setCompoundTextWmName(compound, QByteArray("Compound \xe9 title"));
+    client.map(compound);
+
     const Window neverShown = client.create();
     client.setNetWmName(neverShown, QStringLiteral("never shown"));
 
@@ -185,7 +210,8 @@ void TestWindowTitles::unmanagedWindows()
     DisplayVariable display(server.display().toLocal8Bit());
     const std::optional<QStringList> titles = platform::x11::visibleTopLevelWindowTitles();
     QVERIFY(titles.has_value());
-    QCOMPARE(*titles, (QStringList{utf8Title, QStringLiteral("Latin name é")}));
+    QCOMPARE(*titles,
+             (QStringList{utf8Title, QStringLiteral("Latin name é"), QStringLiteral("Compound é title")}));
 }
 
 // With a window manager the title sits on the client window inside the
@@ -321,9 +347,11 @@ void TestWindowTitles::protocolErrorDuringLookup()
     QVERIFY(XSetErrorHandler(previousError) == &recordingErrorHandler);
 }
 
-// Another client keeps creating and destroying windows while lookups run.
-// The walk holds the server, so no window vanishes between being listed and
-// being read: every lookup succeeds.
+// Another client keeps creating and destroying windows while lookups run, and another thread of
+// the process keeps opening connections of its own (Xlib holds its process-wide lock while it waits
+// for the server to accept one, which the server does not do while a lookup holds the grab). The
+// walk holds the server, so no window vanishes between being listed and being read: every lookup
+// succeeds.
 void TestWindowTitles::windowsVanishDuringLookup()
 {
     XvfbServer server;
@@ -331,8 +359,12 @@ void TestWindowTitles::windowsVanishDuringLookup()
     DisplayVariable display(server.display().toLocal8Bit());
 
     std::atomic<bool> done{false};
-    std::thread churn([&server, &done] {
-        Display *connection = XOpenDisplay(server.display().toLocal8Bit().constData());
+    std::promise<bool> connected;
+    std::future<bool> churnConnected = connected.get_future();
+    std::thread churn([&server, &done, &connected] {
+        const QByteArray name = server.display().toLocal8Bit();
+        Display *connection = XOpenDisplay(name.constData());
+        connected.set_value(connection != nullptr);
         if (!connection)
             return;
         const QByteArray title("churn");
@@ -350,18 +382,25 @@ void TestWindowTitles::windowsVanishDuringLookup()
                 XMapWindow(connection, window);
             }
             XFlush(connection);
+            if (Display *other = XOpenDisplay(name.constData()))
+                XCloseDisplay(other);
             for (const Window window : windows)
                 XDestroyWindow(connection, window);
             XSync(connection, False);
         }
         XCloseDisplay(connection);
     });
+    const auto joinChurn = qScopeGuard([&done, &churn] {
+        done = true;
+        churn.join();
+    });
+    // The lookups start once the churn is a client of the server.
+    QCOMPARE(churnConnected.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    QVERIFY(churnConnected.get());
 
     QVector<std::optional<QStringList>> results;
     for (int lookup = 0; lookup < 30; ++lookup)
         results.append(platform::x11::visibleTopLevelWindowTitles());
-    done = true;
-    churn.join();
 
     int failures = 0;
     for (const std::optional<QStringList> &titles : results) {
@@ -372,6 +411,54 @@ void TestWindowTitles::windowsVanishDuringLookup()
                     QSet<QString>(titles->begin(), titles->end()) == QSet<QString>{QStringLiteral("churn")});
     }
     QCOMPARE(failures, 0);
+}
+
+// Another thread's connection keeps getting X errors while lookups run. They are not the
+// lookups' errors: every lookup succeeds, and each error reaches the handler the process had.
+void TestWindowTitles::errorsOnOtherConnectionsDuringLookup()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    DisplayVariable display(server.display().toLocal8Bit());
+    g_countedErrors = 0;
+    const XErrorHandler previous = XSetErrorHandler(countingErrorHandler);
+
+    std::atomic<bool> done{false};
+    std::atomic<int> errorsCaused{0};
+    std::promise<bool> connected;
+    std::future<bool> otherConnected = connected.get_future();
+    std::thread other([&server, &done, &errorsCaused, &connected] {
+        Display *connection = XOpenDisplay(server.display().toLocal8Bit().constData());
+        connected.set_value(connection != nullptr);
+        if (!connection)
+            return;
+        // Bounded as the churn above; each round waits for its error.
+        for (int round = 0; !done && round < 100000; ++round) {
+            XDestroyWindow(connection, 0x3fffffe);
+            ++errorsCaused;
+            XSync(connection, False);
+        }
+        XCloseDisplay(connection);
+    });
+    const auto joinOther = qScopeGuard([&done, &other, previous] {
+        done = true;
+        if (other.joinable())
+            other.join();
+        XSetErrorHandler(previous);
+    });
+    QCOMPARE(otherConnected.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    QVERIFY(otherConnected.get());
+
+    int failures = 0;
+    for (int lookup = 0; lookup < 30; ++lookup) {
+        if (!platform::x11::visibleTopLevelWindowTitles())
+            ++failures;
+    }
+    done = true;
+    other.join();
+    QCOMPARE(failures, 0);
+    QVERIFY(errorsCaused > 0);
+    QCOMPARE(g_countedErrors.load(), errorsCaused.load());
 }
 
 void TestWindowTitles::windowToActivate_data()
@@ -396,7 +483,8 @@ void TestWindowTitles::windowToActivate()
     std::vector<platform::x11::TopLevelWindow> windows;
     for (const QString &title : titles)
         windows.push_back({0, false, title});
-    const std::optional<std::size_t> index = platform::x11::windowToActivate(windows, QStringLiteral("Tessa Blog"));
+    const std::optional<std::size_t> index =
+        platform::x11::windowToActivate(windows, QStringLiteral("Tessa Blog"));
     QCOMPARE(index ? int(*index) : -1, chosen);
 }
 

@@ -1,6 +1,6 @@
 #include "searchad/Connector/restapi/RestApi.h"
-#include "support/SignedFake.h"
 #include "support/FakeHttpServer.h"
+#include "support/SignedFake.h"
 
 #include <QDateTime>
 #include <QTextCodec>
@@ -239,6 +239,7 @@ void TestRestApi::headersInOrderAndSigned()
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     QVERIFY(connectorFor(testsupport::fakeSettings(server))
                 .get(QStringLiteral("/keywordstool"), {{"hintKeywords", QStringLiteral("a")}}));
+    const qint64 after = QDateTime::currentMSecsSinceEpoch();
     const FakeRequest request = server.lastRequest();
 
     const QList<QByteArray> wanted = {"Content-Type", "X-Timestamp", "X-API-KEY", "X-Customer",
@@ -256,7 +257,8 @@ void TestRestApi::headersInOrderAndSigned()
     QCOMPARE(request.header("X-Customer"), QByteArray("777"));
     const QByteArray stamp = request.header("X-Timestamp");
     QCOMPARE(stamp.size(), 13);
-    QVERIFY(qAbs(stamp.toLongLong() - before) < 5000);
+    // Made while the request was sent, however long that took.
+    QVERIFY(stamp.toLongLong() >= before && stamp.toLongLong() <= after);
     QCOMPARE(request.header("X-Signature").size(), 44);
     QVERIFY(signedfake::signatureMatches(request, kSecret));
 }

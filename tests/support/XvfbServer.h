@@ -1,7 +1,9 @@
 #pragma once
 
 // A private X server for tests: Xvfb picks a free display number and reports
-// it through a pipe (-displayfd), listens on no TCP port, and is ended when
+// it through a pipe (-displayfd), listens on no TCP port, does not reset when
+// its last client leaves (a reset drops the connections made meanwhile, so a
+// test's next connection would depend on timing), and is ended when
 // the object goes away, or by the kernel when the thread that made the object
 // ends (the test process ending in any way). Header-only; Linux.
 
@@ -64,9 +66,9 @@ private:
         const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
         QByteArray path = program.toLocal8Bit();
         QByteArray a0("Xvfb"), a1("-displayfd"), a2("3"), a3("-nolisten"), a4("tcp"), a5("-screen"), a6("0"),
-            a7("640x480x24");
+            a7("640x480x24"), a8("-noreset");
         char *argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(),
-                        a5.data(), a6.data(), a7.data(), nullptr};
+                        a5.data(), a6.data(), a7.data(), a8.data(), nullptr};
         const pid_t parent = ::getpid();
         const pid_t pid = null < 0 ? -1 : ::fork();
         if (pid == 0) {

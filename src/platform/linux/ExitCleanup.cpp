@@ -218,6 +218,30 @@ void installSignalHandlers()
     }
 }
 
+// Blocks the three signals in the calling thread for its lifetime. A cleanup counted in g_cleaning
+// must not be interrupted by one of them in its own thread: the handler's cleanup would wait for
+// the count to drop, which it cannot while the interrupted cleanup waits under it, until the wait
+// gives up. A signal arriving meanwhile goes to another thread, which waits for this cleanup, or
+// stays pending until the end.
+class OurSignalsBlocked
+{
+public:
+    OurSignalsBlocked()
+    {
+        sigset_t ours;
+        sigemptyset(&ours);
+        for (int sig : kSignals)
+            sigaddset(&ours, sig);
+        pthread_sigmask(SIG_BLOCK, &ours, &m_previous);
+    }
+    ~OurSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
+    OurSignalsBlocked(const OurSignalsBlocked &) = delete;
+    OurSignalsBlocked &operator=(const OurSignalsBlocked &) = delete;
+
+private:
+    sigset_t m_previous;
+};
+
 int takeSlot()
 {
     for (int i = 0; i < kSlots; ++i) {
@@ -234,6 +258,7 @@ void publish(int slot)
     g_slots[slot].state.store(Live);
     if (!g_closing.load())
         return;
+    const OurSignalsBlocked blocked;
     g_cleaning.fetch_add(1);
     if (claim(g_slots[slot])) {
         bool claimed[kSlots] = {};
@@ -309,15 +334,8 @@ void ExitCleanupEntry::release() noexcept
 void runExitCleanup() noexcept
 {
     // The three signals stay blocked in this thread until the cleanup is over (inside the handler
-    // they already are): one arriving meanwhile goes to another thread, which waits below for this
-    // cleanup, or stays pending until the end, and never interrupts the cleanup in this thread.
-    sigset_t ours;
-    sigset_t previous;
-    sigemptyset(&ours);
-    for (int sig : kSignals)
-        sigaddset(&ours, sig);
-    pthread_sigmask(SIG_BLOCK, &ours, &previous);
-
+    // they already are); one arriving meanwhile waits below for this cleanup.
+    const OurSignalsBlocked blocked;
     g_closing.store(true);
     g_cleaning.fetch_add(1);
     bool claimed[kSlots] = {};
@@ -335,8 +353,6 @@ void runExitCleanup() noexcept
     const long long deadline = nowMs() + kWaitForOthersMs;
     while (g_cleaning.load() > 0 && nowMs() < deadline)
         sleepMs(5);
-
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 } // namespace platform

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <deque>
@@ -19,20 +20,46 @@ namespace {
 
 // Xlib's error handlers are process-wide and get no user data, so the
 // outcome of a lookup is kept here; lookups are serialised by the mutex.
-constexpr int kOpenAttempts = 3;
+// The handlers are called for every connection of the process: only errors
+// on the lookup's own connection count, the others go on to the handlers the
+// process had before.
+constexpr int kOpenAttempts = 5;
 
 std::mutex g_lookupMutex;
-bool g_protocolError = false;
-bool g_connectionLost = false;
+std::atomic<Display *> g_lookupDisplay{nullptr};
+std::atomic<XErrorHandler> g_previousError{nullptr};
+std::atomic<XIOErrorHandler> g_previousIo{nullptr};
+// False from installing the handlers until the previous ones are stored.
+std::atomic<bool> g_previousStored{true};
+std::atomic<bool> g_protocolError{false};
+std::atomic<bool> g_connectionLost{false};
 
-int recordProtocolError(Display *, XErrorEvent *)
+// An error in another thread can come between installing a handler and storing the one it
+// replaced; the store follows at once.
+void waitForPreviousHandlers()
 {
+    while (!g_previousStored.load())
+        std::this_thread::yield();
+}
+
+int recordProtocolError(Display *display, XErrorEvent *event)
+{
+    if (display != g_lookupDisplay.load()) {
+        waitForPreviousHandlers();
+        const XErrorHandler previous = g_previousError.load();
+        return previous ? previous(display, event) : 0;
+    }
     g_protocolError = true;
     return 0;
 }
 
-int recordConnectionLoss(Display *)
+int recordConnectionLoss(Display *display)
 {
+    if (display != g_lookupDisplay.load()) {
+        waitForPreviousHandlers();
+        const XIOErrorHandler previous = g_previousIo.load();
+        return previous ? previous(display) : 0;
+    }
     g_connectionLost = true;
     return 0;
 }
@@ -44,31 +71,32 @@ void keepRunningAfterConnectionLoss(Display *, void *)
     g_connectionLost = true;
 }
 
-// Installs the recording handlers for one lookup and puts the previous
-// process-wide ones back afterwards.
+// Installs the recording handlers for one lookup on one connection and puts
+// the previous process-wide ones back afterwards. The caller holds
+// g_lookupMutex.
 class HandlerScope
 {
 public:
-    HandlerScope()
+    explicit HandlerScope(Display *display)
     {
         g_protocolError = false;
         g_connectionLost = false;
-        m_previousError = XSetErrorHandler(recordProtocolError);
-        m_previousIo = XSetIOErrorHandler(recordConnectionLoss);
+        g_lookupDisplay = display;
+        g_previousStored = false;
+        g_previousError = XSetErrorHandler(recordProtocolError);
+        g_previousIo = XSetIOErrorHandler(recordConnectionLoss);
+        g_previousStored = true;
     }
     ~HandlerScope()
     {
-        XSetErrorHandler(m_previousError);
-        XSetIOErrorHandler(m_previousIo);
+        XSetErrorHandler(g_previousError.load());
+        XSetIOErrorHandler(g_previousIo.load());
+        g_lookupDisplay = nullptr;
     }
     HandlerScope(const HandlerScope &) = delete;
     HandlerScope &operator=(const HandlerScope &) = delete;
 
     bool failed() const { return g_protocolError || g_connectionLost; }
-
-private:
-    XErrorHandler m_previousError = nullptr;
-    XIOErrorHandler m_previousIo = nullptr;
 };
 
 // Frees what Xlib hands out.
@@ -80,6 +108,31 @@ template <typename T> struct XPtr
         if (p)
             XFree(p);
     }
+};
+
+// A title as read from the server. Text in an encoding Xlib has to convert (COMPOUND_TEXT and the
+// like) is kept as it came and converted once the server is no longer grabbed: the conversion may
+// wait for Xlib's process-wide lock.
+struct ReadTitle
+{
+    QString text;
+    QByteArray unconverted;
+    Atom encoding = None; // set when unconverted holds the title
+
+    static ReadTitle of(QString text)
+    {
+        ReadTitle title;
+        title.text = std::move(text);
+        return title;
+    }
+};
+
+// A visible top-level window as the walk under the grab found it.
+struct ListedWindow
+{
+    Window client = 0;
+    bool managed = false;
+    ReadTitle title;
 };
 
 class TitleReader
@@ -94,8 +147,9 @@ public:
         m_wmState = XInternAtom(m_display, "WM_STATE", True);
     }
 
-    // The visible top-level windows with a title, bottom of the stack first.
-    std::optional<std::vector<TopLevelWindow>> read()
+    // The visible top-level windows, bottom of the stack first. Errors reported later on the
+    // connection still count: the caller synchronises and checks the scope.
+    std::optional<std::vector<ListedWindow>> read()
     {
         if (m_scope.failed())
             return std::nullopt;
@@ -103,23 +157,40 @@ public:
         if (!topLevels)
             return std::nullopt;
 
-        std::vector<TopLevelWindow> windows;
+        std::vector<ListedWindow> windows;
         for (const Window window : *topLevels) {
             const std::optional<bool> visible = isVisible(window);
             if (!visible)
                 return std::nullopt;
             if (!*visible)
                 continue;
-            const std::optional<QString> title = titleOf(m_client);
+            std::optional<ReadTitle> title = titleOf(m_client);
             if (!title)
                 return std::nullopt;
-            if (!title->isEmpty())
-                windows.push_back({m_client, m_managed, *title});
+            windows.push_back({m_client, m_managed, std::move(*title)});
         }
-        XSync(m_display, False);
-        if (m_scope.failed())
-            return std::nullopt;
         return windows;
+    }
+
+    // The title as text; COMPOUND_TEXT and the like converted by Xlib. Not under the grab.
+    QString converted(const ReadTitle &title) const
+    {
+        if (title.encoding == None)
+            return title.text;
+        XTextProperty name{};
+        name.value = reinterpret_cast<unsigned char *>(const_cast<char *>(title.unconverted.constData()));
+        name.encoding = title.encoding;
+        name.format = 8;
+        name.nitems = static_cast<unsigned long>(title.unconverted.size());
+        char **list = nullptr;
+        int listCount = 0;
+        QString text;
+        if (Xutf8TextPropertyToTextList(m_display, &name, &list, &listCount) >= Success && list) {
+            for (int i = 0; i < listCount; ++i)
+                text += QString::fromUtf8(list[i]);
+            XFreeStringList(list);
+        }
+        return text;
     }
 
 private:
@@ -196,7 +267,7 @@ private:
         return attributes.map_state == IsViewable;
     }
 
-    std::optional<QString> titleOf(Window window)
+    std::optional<ReadTitle> titleOf(Window window)
     {
         if (m_netWmName != None && m_utf8String != None) {
             Atom type = None;
@@ -209,7 +280,8 @@ private:
             if (status != Success || m_scope.failed())
                 return std::nullopt;
             if (type == m_utf8String && format == 8 && data.p)
-                return QString::fromUtf8(reinterpret_cast<const char *>(data.p), static_cast<int>(count));
+                return ReadTitle::of(
+                    QString::fromUtf8(reinterpret_cast<const char *>(data.p), static_cast<int>(count)));
         }
 
         XTextProperty name{};
@@ -217,27 +289,20 @@ private:
         if (m_scope.failed())
             return std::nullopt;
         if (!status || !name.value)
-            return QString();
+            return ReadTitle{};
         XPtr<unsigned char> value{name.value};
         const auto *bytes = reinterpret_cast<const char *>(name.value);
         const int size = static_cast<int>(name.nitems);
         if (name.format != 8)
-            return QString();
+            return ReadTitle{};
         if (name.encoding == XA_STRING)
-            return QString::fromLatin1(bytes, size);
+            return ReadTitle::of(QString::fromLatin1(bytes, size));
         if (m_utf8String != None && name.encoding == m_utf8String)
-            return QString::fromUtf8(bytes, size);
-        // COMPOUND_TEXT and the like: let Xlib convert.
-        char **list = nullptr;
-        int listCount = 0;
-        QString title;
-        if (Xutf8TextPropertyToTextList(m_display, &name, &list, &listCount) >= Success && list) {
-            for (int i = 0; i < listCount; ++i)
-                title += QString::fromUtf8(list[i]);
-            XFreeStringList(list);
-        }
-        if (m_scope.failed())
-            return std::nullopt;
+            return ReadTitle::of(QString::fromUtf8(bytes, size));
+        // COMPOUND_TEXT and the like: Xlib converts it after the walk.
+        ReadTitle title;
+        title.unconverted = QByteArray(bytes, size);
+        title.encoding = name.encoding;
         return title;
     }
 
@@ -254,17 +319,22 @@ private:
 };
 
 // Opens the display named by DISPLAY. A busy server can refuse a connection for a moment
-// (EAGAIN); only that is tried again. XOpenDisplay reports a missing or unreachable display by
-// returning null; it calls no error handler.
+// (EAGAIN), and a server that resets (as one does when its last client leaves) drops the
+// connections made meanwhile (ECONNRESET); only those are tried again, a little later each time.
+// XOpenDisplay reports a missing or unreachable display by returning null; it calls no error
+// handler.
 Display *openDisplay()
 {
     Display *display = nullptr;
+    std::chrono::milliseconds pause(50);
     for (int attempt = 0; attempt < kOpenAttempts && !display; ++attempt) {
-        if (attempt > 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (attempt > 0) {
+            std::this_thread::sleep_for(pause);
+            pause *= 2;
+        }
         errno = 0;
         display = XOpenDisplay(nullptr);
-        if (!display && errno != EAGAIN)
+        if (!display && errno != EAGAIN && errno != ECONNRESET)
             break;
     }
     return display;
@@ -273,13 +343,27 @@ Display *openDisplay()
 // Reads the visible top-level windows on an open connection under the recording handlers, the
 // server grabbed for the few round trips of the walk, so no window is destroyed between listing
 // it and reading it. The caller holds g_lookupMutex and the scope.
+//
+// Nothing that may wait for Xlib's process-wide lock runs while the grab lasts: another thread
+// opening a connection holds that lock until the server accepts it, and the server accepts no one
+// before the grab ends. So the ungrab is sent and answered before titles are converted and before
+// the caller puts the previous error handlers back.
 std::optional<std::vector<TopLevelWindow>> readWindows(Display *display, const HandlerScope &scope)
 {
     XSetIOErrorExitHandler(display, keepRunningAfterConnectionLoss, nullptr);
     XGrabServer(display);
     TitleReader reader(display, scope);
-    std::optional<std::vector<TopLevelWindow>> windows = reader.read();
+    const std::optional<std::vector<ListedWindow>> listed = reader.read();
     XUngrabServer(display);
+    XSync(display, False);
+    if (!listed || scope.failed())
+        return std::nullopt;
+    std::vector<TopLevelWindow> windows;
+    for (const ListedWindow &window : *listed) {
+        QString title = reader.converted(window.title);
+        if (!title.isEmpty())
+            windows.push_back({window.client, window.managed, std::move(title)});
+    }
     return windows;
 }
 
@@ -308,8 +392,7 @@ std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display)
     std::optional<std::vector<TopLevelWindow>> windows;
     {
         std::lock_guard<std::mutex> lock(g_lookupMutex);
-        HandlerScope scope;
-        // The grab ends with the connection at the latest.
+        HandlerScope scope(display);
         windows = readWindows(display, scope);
     }
     XCloseDisplay(display);
@@ -349,7 +432,7 @@ bool activateWindowWithTitle(const QString &title)
     bool done = false;
     {
         std::lock_guard<std::mutex> lock(g_lookupMutex);
-        HandlerScope scope;
+        HandlerScope scope(display);
         const std::optional<std::vector<TopLevelWindow>> windows = readWindows(display, scope);
         const std::optional<std::size_t> index = windows ? windowToActivate(*windows, title) : std::nullopt;
         if (index) {

@@ -19,8 +19,10 @@ namespace platform::x11 {
 // (UTF-8), else WM_NAME. Empty titles are left out.
 //
 // Xlib's default error handlers end the process; they are replaced for the
-// duration of the call. No display, or any X protocol or connection error,
-// gives std::nullopt.
+// duration of the call, and errors on the process's other connections go on
+// to the handlers it had. No display, or any X protocol or connection error
+// on the lookup's connection, gives std::nullopt. Safe to call while other
+// threads use Xlib.
 std::optional<QStringList> visibleTopLevelWindowTitles();
 
 // The same on an already open connection, which is closed before returning
