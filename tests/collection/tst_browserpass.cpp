@@ -297,13 +297,16 @@ void tst_BrowserPass::stopEndsThePassAtOnce()
     longWaits.afterClickMs = 120000;
     std::atomic<bool> stop{false};
     Outcome o;
+    const int asked = m_site.requestCount();
     std::thread pass([&] { o = run({QStringLiteral("맛집"), QStringLiteral("카페")}, longWaits, &stop); });
-    // The browser is up within a few seconds; a stop that comes earlier ends the start instead.
-    std::this_thread::sleep_for(std::chrono::milliseconds(4000));
+    // The stop comes once the browser has asked for the page: an earlier one would end the start
+    // instead of the wait on the page.
+    const bool pageAsked = m_site.waitForRequests(asked + 1, 90000);
     QElapsedTimer timer;
     timer.start();
     stop = true;
     pass.join();
+    QVERIFY(pageAsked);
     QVERIFY2(timer.elapsed() < 60000, qPrintable(QString::number(timer.elapsed())));
     QVERIFY(o.result.isEmpty());
     // A stop is the user's choice, no failure.

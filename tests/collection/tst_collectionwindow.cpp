@@ -582,8 +582,7 @@ void tst_CollectionWindow::stopDuringSlowCollection()
     QVERIFY(waitFor([&] { return w->now_autoKeywords && logLines(*w).size() >= 4; }, 60000));
     QVERIFY(!w->naverHitsPushButton->isEnabled());
 
-    QElapsedTimer timer;
-    timer.start();
+    const int repliesAtStop = m_fake->server().repliesStarted();
     w->stopAutoKeywords();
     QVERIFY(!w->now_autoKeywords);
     QVERIFY(w->naverHitsPushButton->isEnabled());
@@ -591,9 +590,10 @@ void tst_CollectionWindow::stopDuringSlowCollection()
              (QStringList{texts::stopForced1, texts::stopForced2}));
     const QStringList logAtStop = logLines(*w);
 
-    // The request in flight is aborted: the worker ends well before its reply would come.
-    QVERIFY(waitFor([&] { return thread.isNull() || thread->isFinished(); }, 15000));
-    QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+    // The request in flight is aborted: the worker ends before its reply comes, however busy
+    // the machine (a worker that waited for it would end only after the fake began to send it).
+    QVERIFY(waitFor([&] { return thread.isNull() || thread->isFinished(); }, 60000));
+    QCOMPARE(m_fake->server().repliesStarted(), repliesAtStop);
     QTest::qWait(300);
     QVERIFY(m_fake->server().requestCount() < 28);
     QVERIFY(!QFileInfo::exists(m_work->filePath("out.xlsx")));

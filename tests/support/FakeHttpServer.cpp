@@ -282,6 +282,7 @@ struct FakeHttpServer::Impl
     mutable std::condition_variable arrived;
     Handler handler;
     QList<FakeRequest> log;
+    std::atomic<int> repliesStarted{0};
 
     // Sleeps; false when the server is stopping.
     bool pause(int ms)
@@ -549,6 +550,7 @@ void FakeHttpServer::Impl::serve(int fd)
 
         if (!pause(reply.delayMs))
             return;
+        ++repliesStarted;
 
         const bool cut = reply.cutAfter >= 0;
         bool close = cut || reply.framing == FakeReply::Framing::CloseDelimited ||
@@ -715,6 +717,11 @@ QList<FakeRequest> FakeHttpServer::requests() const
 {
     std::lock_guard<std::mutex> lock(d->mutex);
     return d->log;
+}
+
+int FakeHttpServer::repliesStarted() const
+{
+    return d->repliesStarted.load();
 }
 
 int FakeHttpServer::requestCount() const

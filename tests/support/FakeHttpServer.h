@@ -116,6 +116,9 @@ public:
     void clearRequests();
     // Waits until at least count requests have arrived; false after timeoutMs.
     bool waitForRequests(int count, int timeoutMs) const;
+    // Replies whose delay has passed and whose sending has begun: a client that gave up on a
+    // delayed reply ends before this count grows.
+    int repliesStarted() const;
 
 private:
     struct Impl;
