@@ -1,0 +1,218 @@
+#pragma once
+
+// The bounded gumbo against gumbo as released, on the options the page readers parse with:
+// - whenever the bounded parse reached none of its bounds, the two trees are the same node for
+//   node (types, tags, attributes, texts, source positions, flags), and so is their text;
+// - when it reached one, no text of the input is lost: every text node of the released tree
+//   appears in the bounded tree's text (order and grouping may differ: a forgotten element no
+//   longer holds what follows it);
+// - whatever the input, no element of the bounded tree lies deeper than the depth bound and
+//   every node is where its parent's list says.
+// A parse that is not linear in the bytes shows as a libFuzzer timeout; with gumbo's assertions
+// on (the fuzz build), a parser that loses track of its stack fails one.
+
+#include "FuzzSupport.h"
+
+#include "html/GumboTree.h"
+
+#include <gumbo.h>
+#include <gumbo_pristine.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace fuzz {
+
+namespace bounded {
+
+// Released gumbo's time grows with the square of the nesting; past this size the inputs that
+// reached a bound are not parsed a second time for the text check.
+constexpr size_t kReferenceBytesAtBound = 8 * 1024;
+
+inline bool sameText(const char *a, const char *b)
+{
+    return (a == nullptr) == (b == nullptr) && (a == nullptr || std::strcmp(a, b) == 0);
+}
+
+// Pieces of the input are the same piece; pieces of text the parser makes up (the label and
+// attributes of an isindex) lie in each copy's own constants and are compared by their text.
+inline bool samePiece(const GumboStringPiece &a, const GumboStringPiece &b, std::string_view input)
+{
+    const auto inInput = [&](const GumboStringPiece &piece) {
+        return piece.data >= input.data() && piece.data <= input.data() + input.size();
+    };
+    if (a.length != b.length)
+        return false;
+    if (inInput(a) || inInput(b))
+        return a.data == b.data;
+    return a.length == 0 || std::memcmp(a.data, b.data, a.length) == 0;
+}
+
+inline bool samePosition(const GumboSourcePosition &a, const GumboSourcePosition &b)
+{
+    return a.line == b.line && a.column == b.column && a.offset == b.offset;
+}
+
+// An attribute written without a value: its original value is its name's text. Released gumbo
+// leaves the value's source positions of such an attribute unset.
+inline bool withoutValue(const GumboAttribute &attribute)
+{
+    return attribute.original_value.data == attribute.original_name.data;
+}
+
+inline bool sameAttributes(const GumboVector &a, const GumboVector &b, std::string_view input)
+{
+    if (a.length != b.length)
+        return false;
+    for (unsigned i = 0; i < a.length; ++i) {
+        const auto *x = static_cast<const GumboAttribute *>(a.data[i]);
+        const auto *y = static_cast<const GumboAttribute *>(b.data[i]);
+        if (x->attr_namespace != y->attr_namespace || !sameText(x->name, y->name) ||
+            !sameText(x->value, y->value) || !samePiece(x->original_name, y->original_name, input) ||
+            !samePiece(x->original_value, y->original_value, input) || !samePosition(x->name_start, y->name_start) ||
+            !samePosition(x->name_end, y->name_end))
+            return false;
+        if (!withoutValue(*y) &&
+            (!samePosition(x->value_start, y->value_start) || !samePosition(x->value_end, y->value_end)))
+            return false;
+    }
+    return true;
+}
+
+// One node against the other, children not included.
+inline bool sameNode(const GumboNode *a, const GumboNode *b, std::string_view input)
+{
+    if (a->type != b->type || a->parse_flags != b->parse_flags ||
+        a->index_within_parent != b->index_within_parent)
+        return false;
+    switch (a->type) {
+    case GUMBO_NODE_DOCUMENT: {
+        const GumboDocument &x = a->v.document;
+        const GumboDocument &y = b->v.document;
+        return x.has_doctype == y.has_doctype && sameText(x.name, y.name) &&
+               sameText(x.public_identifier, y.public_identifier) &&
+               sameText(x.system_identifier, y.system_identifier) &&
+               x.doc_type_quirks_mode == y.doc_type_quirks_mode;
+    }
+    case GUMBO_NODE_ELEMENT:
+    case GUMBO_NODE_TEMPLATE: {
+        const GumboElement &x = a->v.element;
+        const GumboElement &y = b->v.element;
+        return x.tag == y.tag && x.tag_namespace == y.tag_namespace &&
+               samePiece(x.original_tag, y.original_tag, input) &&
+               samePiece(x.original_end_tag, y.original_end_tag, input) && samePosition(x.start_pos, y.start_pos) &&
+               samePosition(x.end_pos, y.end_pos) && sameAttributes(x.attributes, y.attributes, input);
+    }
+    default:
+        return sameText(a->v.text.text, b->v.text.text) &&
+               samePiece(a->v.text.original_text, b->v.text.original_text, input) &&
+               samePosition(a->v.text.start_pos, b->v.text.start_pos);
+    }
+}
+
+// Compares the trees (when `reference` is given) and checks the bounded one's shape; returns the
+// depth of its deepest element (html at 1).
+inline int walk(const GumboNode *bounded, const GumboNode *reference, std::string_view input)
+{
+    int deepest = 0;
+    std::vector<std::pair<const GumboNode *, const GumboNode *>> pending{{bounded, reference}};
+    std::vector<int> depths{0};
+    while (!pending.empty()) {
+        const auto [node, other] = pending.back();
+        const int depth = depths.back();
+        pending.pop_back();
+        depths.pop_back();
+        deepest = std::max(deepest, depth);
+        if (other)
+            check(sameNode(node, other, input), "the trees differ where no bound was reached");
+        const GumboVector *children = html::detail::childrenOf(node);
+        const GumboVector *otherChildren = other ? html::detail::childrenOf(other) : nullptr;
+        if (!children)
+            continue;
+        if (other)
+            check(otherChildren && otherChildren->length == children->length,
+                  "the trees differ in their children where no bound was reached");
+        for (unsigned i = 0; i < children->length; ++i) {
+            const auto *child = static_cast<const GumboNode *>(children->data[i]);
+            check(child->parent == node && child->index_within_parent == i,
+                  "a node is not where its parent's list says");
+            pending.emplace_back(child,
+                                 other ? static_cast<const GumboNode *>(otherChildren->data[i]) : nullptr);
+            depths.push_back(html::detail::isElement(child) ? depth + 1 : depth);
+        }
+    }
+    return deepest;
+}
+
+// The texts of the tree's text nodes (white space and CDATA included), in document order.
+inline std::vector<const char *> textsOf(const GumboOutput *output)
+{
+    std::vector<const char *> texts;
+    html::detail::TreeWalk walk(output->document);
+    while (const GumboNode *node = walk.next()) {
+        if (html::detail::isText(node))
+            texts.push_back(node->v.text.text);
+    }
+    return texts;
+}
+
+inline std::string joined(const std::vector<const char *> &texts)
+{
+    std::string text;
+    for (const char *piece : texts)
+        text += piece;
+    return text;
+}
+
+// Every text of the reference appears in the bounded tree's text: searched from where the
+// previous one was found, then from the start (text a bound moved ahead of its place).
+inline void checkTextKept(const GumboOutput *bounded, const GumboOutput *reference)
+{
+    const std::string text = joined(textsOf(bounded));
+    size_t from = 0;
+    for (const char *piece : textsOf(reference)) {
+        size_t at = text.find(piece, from);
+        if (at == std::string::npos)
+            at = text.find(piece);
+        check(at != std::string::npos, "a bound lost text of the input");
+        from = at + std::strlen(piece);
+    }
+}
+
+} // namespace bounded
+
+inline void checkBoundedParse(const char *bytes, size_t size)
+{
+    html::detail::GumboBlocks boundedBlocks;
+    GumboOptions options = kGumboDefaultOptions;
+    options.max_errors = 0;
+    boundedBlocks.install(options);
+    const GumboOutput *boundedTree = gumbo_parse_with_options(&options, bytes, size);
+
+    const bool reachedBound = gumbo_bounds_applied(boundedTree) != 0;
+    const GumboOutput *reference = nullptr;
+    html::detail::GumboBlocks referenceBlocks;
+    if (!reachedBound || size <= bounded::kReferenceBytesAtBound) {
+        GumboOptions pristine = gumbo_pristine_kGumboDefaultOptions;
+        pristine.max_errors = 0;
+        referenceBlocks.install(pristine);
+        reference = gumbo_pristine_gumbo_parse_with_options(&pristine, bytes, size);
+    }
+    const int deepest = bounded::walk(boundedTree->document, reference && !reachedBound ? reference->document : nullptr,
+                                      std::string_view(bytes, size));
+    check(deepest <= GUMBO_MAX_TREE_DEPTH, "an element lies deeper than the depth bound");
+    check(html::detail::isElement(boundedTree->root), "the bounded tree has no root element");
+    if (!reference)
+        return;
+    if (reachedBound)
+        bounded::checkTextKept(boundedTree, reference);
+    else
+        check(bounded::joined(bounded::textsOf(boundedTree)) == bounded::joined(bounded::textsOf(reference)),
+              "the trees' texts differ where no bound was reached");
+}
+
+} // namespace fuzz
