@@ -3,8 +3,8 @@
 // The bounded gumbo against gumbo as released, on the options the page readers parse with:
 // - whenever the bounded parse reached none of its bounds, the two trees are the same node for
 //   node (types, tags, attributes, texts, source positions, flags), and so is their text;
-// - when it reached one, no text of the input is lost: every text node of the released tree
-//   appears in the bounded tree's text (order and grouping may differ: a forgotten element no
+// - when it reached one, no text of the input is lost: every byte the released tree reads as
+//   text, the bounded tree reads as text (order and grouping may differ: a forgotten element no
 //   longer holds what follows it);
 // - whatever the input, no element of the bounded tree lies deeper than the depth bound and
 //   every node is where its parent's list says.
@@ -19,6 +19,7 @@
 #include <gumbo_pristine.h>
 
 #include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -149,37 +150,71 @@ inline int walk(const GumboNode *bounded, const GumboNode *reference, std::strin
 }
 
 // The texts of the tree's text nodes (white space and CDATA included), in document order.
-inline std::vector<const char *> textsOf(const GumboOutput *output)
+inline std::string textOf(const GumboOutput *output)
 {
-    std::vector<const char *> texts;
+    std::string text;
     html::detail::TreeWalk walk(output->document);
     while (const GumboNode *node = walk.next()) {
         if (html::detail::isText(node))
-            texts.push_back(node->v.text.text);
+            text += node->v.text.text;
     }
-    return texts;
-}
-
-inline std::string joined(const std::vector<const char *> &texts)
-{
-    std::string text;
-    for (const char *piece : texts)
-        text += piece;
     return text;
 }
 
-// Every text of the reference appears in the bounded tree's text: searched from where the
-// previous one was found, then from the start (text a bound moved ahead of its place).
-inline void checkTextKept(const GumboOutput *bounded, const GumboOutput *reference)
+// The bytes of the input the tree reads as text: each text node's source, as offsets from
+// `from` up to `to`, sorted and joined where they touch. A text node's source runs up to the
+// token after its text, so it also holds the tags ignored after the text; `trimmed` ends each
+// at the last byte that is its text's last (where one is).
+struct Span
 {
-    const std::string text = joined(textsOf(bounded));
-    size_t from = 0;
-    for (const char *piece : textsOf(reference)) {
-        size_t at = text.find(piece, from);
-        if (at == std::string::npos)
-            at = text.find(piece);
-        check(at != std::string::npos, "a bound lost text of the input");
-        from = at + std::strlen(piece);
+    size_t from;
+    size_t to;
+};
+
+inline std::vector<Span> textSpans(const GumboOutput *output, std::string_view input, bool trimmed)
+{
+    std::vector<Span> spans;
+    html::detail::TreeWalk walk(output->document);
+    while (const GumboNode *node = walk.next()) {
+        if (!html::detail::isText(node))
+            continue;
+        const GumboStringPiece &source = node->v.text.original_text;
+        const std::string_view text = node->v.text.text;
+        if (source.length == 0 || source.data < input.data() ||
+            source.data + source.length > input.data() + input.size())
+            continue;
+        const size_t from = size_t(source.data - input.data());
+        size_t length = source.length;
+        if (trimmed && !text.empty()) {
+            const size_t last = std::string_view(source.data, source.length).rfind(text.back());
+            if (last != std::string_view::npos)
+                length = last + 1;
+        }
+        spans.push_back({from, from + length});
+    }
+    std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.from < b.from; });
+    std::vector<Span> joined;
+    for (const Span &span : spans) {
+        if (!joined.empty() && span.from <= joined.back().to)
+            joined.back().to = std::max(joined.back().to, span.to);
+        else
+            joined.push_back(span);
+    }
+    return joined;
+}
+
+// A bound changes what the text after it belongs to: an element it forgot no longer holds that
+// text (which may then come before text a browser puts first), and no longer tells the
+// tokenizer how to read it (a title inside MathML reads its markup as tags, a title outside as
+// text). What the bound must keep is the text itself: every byte of the input the released
+// tree reads as text, the bounded tree reads as text too.
+inline void checkTextKept(const GumboOutput *bounded, const GumboOutput *reference, std::string_view input)
+{
+    const std::vector<Span> kept = textSpans(bounded, input, false);
+    for (const Span &span : textSpans(reference, input, true)) {
+        auto after = std::upper_bound(kept.begin(), kept.end(), span.from,
+                                      [](size_t from, const Span &other) { return from < other.from; });
+        check(after != kept.begin() && std::prev(after)->to >= span.to, "a bound lost text of the input");
     }
 }
 
@@ -209,9 +244,9 @@ inline void checkBoundedParse(const char *bytes, size_t size)
     if (!reference)
         return;
     if (reachedBound)
-        bounded::checkTextKept(boundedTree, reference);
+        bounded::checkTextKept(boundedTree, reference, std::string_view(bytes, size));
     else
-        check(bounded::joined(bounded::textsOf(boundedTree)) == bounded::joined(bounded::textsOf(reference)),
+        check(bounded::textOf(boundedTree) == bounded::textOf(reference),
               "the trees' texts differ where no bound was reached");
 }
 
