@@ -128,7 +128,7 @@ void mutateTokens(std::vector<std::string> &pieces, Random &random)
         const size_t from = random.below(n);
         const std::vector<std::string> run(pieces.begin() + long(from),
                                            pieces.begin() + long(std::min(n, from + 1 + random.below(4))));
-        const size_t times = random.below(8) == 0 ? 500 + random.below(100) : 1 + random.below(8);
+        const size_t times = random.below(32) == 0 ? 500 + random.below(100) : 1 + random.below(8);
         for (size_t k = 0; k < times; ++k)
             pieces.insert(pieces.begin() + long(from), run.begin(), run.end());
         break;
