@@ -31,7 +31,7 @@ run() {
   echo "gumbo-parser 0.3.0 $2" >"$tmp/$1/pins"
   echo "old" >"$tmp/$1/dest/src/stale.c"
   echo "old licence" >"$tmp/$1/dest/COPYING"
-  cp "$root/third_party/gumbo/patches/bounded-parsing.patch" "$tmp/$1/dest/patches/"
+  cp "$root/third_party/gumbo/patches/"*.patch "$tmp/$1/dest/patches/"
   PATH="$root/tests/scripts/fake-bin:$PATH" FAKE_TARBALL="$tmp/gumbo.tgz" FAKE_NPM_LOG="$tmp/$1/npm.log" \
     NPM_PINS="$tmp/$1/pins" NPM_CACHE_DIR="$tmp/$1/cache" GUMBO_DEST="$tmp/$1/dest" \
     "$script" >"$tmp/$1/out" 2>&1
