@@ -1,9 +1,10 @@
 #pragma once
 
-// The bounded gumbo against gumbo as released, on the options the page readers parse with:
+// The bounded gumbo against the reference, gumbo as released with only the stack-safety patch
+// (third_party/gumbo), on the options the page readers parse with:
 // - whenever the bounded parse reached none of its bounds, the two trees are the same node for
 //   node (types, tags, attributes, texts, source positions, flags), and so is their text;
-// - when it reached one, no text of the input is lost: every byte the released tree reads as
+// - when it reached one, no text of the input is lost: every byte the reference reads as
 //   text, the bounded tree reads as text (order and grouping may differ: a forgotten element no
 //   longer holds what follows it);
 // - whatever the input, no element of the bounded tree lies deeper than the depth bound and
@@ -30,7 +31,7 @@ namespace fuzz {
 
 namespace bounded {
 
-// Released gumbo's time grows with the square of the nesting; past this size the inputs that
+// The reference's time grows with the square of the nesting; past this size the inputs that
 // reached a bound are not parsed a second time for the text check.
 constexpr size_t kReferenceBytesAtBound = 8 * 1024;
 
@@ -58,13 +59,6 @@ inline bool samePosition(const GumboSourcePosition &a, const GumboSourcePosition
     return a.line == b.line && a.column == b.column && a.offset == b.offset;
 }
 
-// An attribute written without a value: its original value is its name's text. Released gumbo
-// leaves the value's source positions of such an attribute unset.
-inline bool withoutValue(const GumboAttribute &attribute)
-{
-    return attribute.original_value.data == attribute.original_name.data;
-}
-
 inline bool sameAttributes(const GumboVector &a, const GumboVector &b, std::string_view input)
 {
     if (a.length != b.length)
@@ -75,10 +69,8 @@ inline bool sameAttributes(const GumboVector &a, const GumboVector &b, std::stri
         if (x->attr_namespace != y->attr_namespace || !sameText(x->name, y->name) ||
             !sameText(x->value, y->value) || !samePiece(x->original_name, y->original_name, input) ||
             !samePiece(x->original_value, y->original_value, input) || !samePosition(x->name_start, y->name_start) ||
-            !samePosition(x->name_end, y->name_end))
-            return false;
-        if (!withoutValue(*y) &&
-            (!samePosition(x->value_start, y->value_start) || !samePosition(x->value_end, y->value_end)))
+            !samePosition(x->name_end, y->name_end) || !samePosition(x->value_start, y->value_start) ||
+            !samePosition(x->value_end, y->value_end))
             return false;
     }
     return true;
@@ -206,8 +198,8 @@ inline std::vector<Span> textSpans(const GumboOutput *output, std::string_view i
 // A bound changes what the text after it belongs to: an element it forgot no longer holds that
 // text (which may then come before text a browser puts first), and no longer tells the
 // tokenizer how to read it (a title inside MathML reads its markup as tags, a title outside as
-// text). What the bound must keep is the text itself: every byte of the input the released
-// tree reads as text, the bounded tree reads as text too.
+// text). What the bound must keep is the text itself: every byte of the input the reference
+// reads as text, the bounded tree reads as text too.
 inline void checkTextKept(const GumboOutput *bounded, const GumboOutput *reference, std::string_view input)
 {
     const std::vector<Span> kept = textSpans(bounded, input, false);

@@ -1,4 +1,4 @@
-// The bounded gumbo against gumbo as released, on inputs built by byte mutations and the HTML
+// The bounded gumbo against the reference parser, on inputs built by byte mutations and the HTML
 // dictionary (BoundedParse.h says what is checked).
 
 #include "BoundedParse.h"
