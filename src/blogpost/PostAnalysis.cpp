@@ -35,8 +35,8 @@ QString fetch(const QByteArray &url, const net::Settings &settings, const net::H
     }
 }
 
-// A page the HTML layer refuses (too large, nested too deep) reads like one without anything a
-// rule looks for.
+// A page the HTML layer refuses (larger than html::kMaxDocumentBytes; nesting never refuses one)
+// reads like one without anything a rule looks for.
 std::optional<html::HtmlDocument> parsePage(const QString &text)
 {
     try {

@@ -44,7 +44,8 @@ struct MetricsPage
 // request, when url is not an http(s) address on the blog host or its mobile host (the parsed
 // host, not a substring). No value when a step finds nothing it needs, a built address leaves
 // the blog host, or the canonical address is empty. Throws net::HttpError when a transfer fails
-// and html::DocumentRefused when a page is beyond the HTML layer's bounds.
+// and html::DocumentRefused when a page is larger than html::kMaxDocumentBytes (the only page
+// the HTML layer refuses; nesting and tangled markup never refuse one).
 std::optional<MetricsPage> metricsPageRule(const QString &url, const net::Settings &settings);
 
 // All six metrics of the post at url (fetched as given), keyword counted in its body. No value

@@ -1,8 +1,8 @@
 #pragma once
 
-// gumbo 0.10.1 as released, without the bounded-parsing patch, linked beside the patched parser
-// under renamed symbols (target gumbo_pristine; see ../CMakeLists.txt). Its types are gumbo.h's:
-// the patch leaves every type as it was.
+// The reference parser: gumbo 0.10.1 as released with the stack-safety patch, without the
+// bounded-parsing patch, linked beside the patched parser under renamed symbols (target
+// gumbo_pristine; see ../CMakeLists.txt). Its types are gumbo.h's: neither patch changes a type.
 
 #include <gumbo.h>
 
