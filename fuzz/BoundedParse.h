@@ -4,9 +4,9 @@
 // (third_party/gumbo), on the options the page readers parse with:
 // - whenever the bounded parse reached none of its bounds, the two trees are the same node for
 //   node (types, tags, attributes, texts, source positions, flags), and so is their text;
-// - when it reached one, no text of the input is lost: every byte the reference reads as
-//   text, the bounded tree reads as text (order and grouping may differ: a forgotten element no
-//   longer holds what follows it);
+// - when it reached one, no text of the input is lost: the text of every reference node is read
+//   from the same bytes by the bounded parse (order and grouping may differ: a forgotten element
+//   no longer holds what follows it);
 // - whatever the input, no element of the bounded tree lies deeper than the depth bound and
 //   every node is where its parent's list says.
 // A parse that is not linear in the bytes shows as a libFuzzer timeout; with gumbo's assertions
@@ -153,60 +153,66 @@ inline std::string textOf(const GumboOutput *output)
     return text;
 }
 
-// The bytes of the input the tree reads as text: each text node's source, as offsets from
-// `from` up to `to`, sorted and joined where they touch. A text node's source runs up to the
-// token after its text, so it also holds the tags ignored after the text; `trimmed` ends each
-// at the last byte that is its text's last (where one is).
-struct Span
+// A text node with its source: the bytes of the input from its first character up to the token
+// that ended it (tags ignored between its characters included).
+struct SourcedText
 {
     size_t from;
     size_t to;
+    std::string_view text;
 };
 
-inline std::vector<Span> textSpans(const GumboOutput *output, std::string_view input, bool trimmed)
+// The tree's text nodes whose source lies in the input, in the input's order.
+inline std::vector<SourcedText> sourcedTexts(const GumboOutput *output, std::string_view input)
 {
-    std::vector<Span> spans;
+    std::vector<SourcedText> texts;
     html::detail::TreeWalk walk(output->document);
     while (const GumboNode *node = walk.next()) {
         if (!html::detail::isText(node))
             continue;
         const GumboStringPiece &source = node->v.text.original_text;
-        const std::string_view text = node->v.text.text;
-        if (source.length == 0 || source.data < input.data() ||
-            source.data + source.length > input.data() + input.size())
+        if (source.data < input.data() || source.data + source.length > input.data() + input.size())
             continue;
         const size_t from = size_t(source.data - input.data());
-        size_t length = source.length;
-        if (trimmed && !text.empty()) {
-            const size_t last = std::string_view(source.data, source.length).rfind(text.back());
-            if (last != std::string_view::npos)
-                length = last + 1;
-        }
-        spans.push_back({from, from + length});
+        texts.push_back({from, from + source.length, node->v.text.text});
     }
-    std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) { return a.from < b.from; });
-    std::vector<Span> joined;
-    for (const Span &span : spans) {
-        if (!joined.empty() && span.from <= joined.back().to)
-            joined.back().to = std::max(joined.back().to, span.to);
-        else
-            joined.push_back(span);
+    std::stable_sort(texts.begin(), texts.end(),
+                     [](const SourcedText &a, const SourcedText &b) { return a.from < b.from; });
+    return texts;
+}
+
+// Whether `text` is `within` with characters left out.
+inline bool isSubsequence(std::string_view text, std::string_view within)
+{
+    size_t at = 0;
+    for (const char c : text) {
+        at = within.find(c, at);
+        if (at == std::string_view::npos)
+            return false;
+        ++at;
     }
-    return joined;
+    return true;
 }
 
 // A bound changes what the text after it belongs to: an element it forgot no longer holds that
-// text (which may then come before text a browser puts first), and no longer tells the
-// tokenizer how to read it (a title inside MathML reads its markup as tags, a title outside as
-// text). What the bound must keep is the text itself: every byte of the input the reference
-// reads as text, the bounded tree reads as text too.
+// text (which may then come before text a browser puts first, or no longer be one node with the
+// text before it), and no longer tells the tokenizer how to read it (a title inside MathML reads
+// its markup as tags, a title outside as text). What the bound must keep is the text itself:
+// the text of each reference node is found, in order, in the text the bounded tree read from
+// the same bytes (which may hold more).
 inline void checkTextKept(const GumboOutput *bounded, const GumboOutput *reference, std::string_view input)
 {
-    const std::vector<Span> kept = textSpans(bounded, input, false);
-    for (const Span &span : textSpans(reference, input, true)) {
-        auto after = std::upper_bound(kept.begin(), kept.end(), span.from,
-                                      [](size_t from, const Span &other) { return from < other.from; });
-        check(after != kept.begin() && std::prev(after)->to >= span.to, "a bound lost text of the input");
+    const std::vector<SourcedText> kept = sourcedTexts(bounded, input);
+    for (const SourcedText &node : sourcedTexts(reference, input)) {
+        // The bounded nodes from the same bytes: those starting within them and the one before.
+        auto first = std::lower_bound(kept.begin(), kept.end(), node.from,
+                                      [](const SourcedText &k, size_t from) { return k.from < from; });
+        if (first != kept.begin() && std::prev(first)->to > node.from)
+            --first;
+        std::string read;
+        for (auto k = first; k != kept.end() && k->from < std::max(node.to, node.from + 1); ++k)
+            read += k->text;
+        check(isSubsequence(node.text, read), "a bound lost text of the input");
     }
 }
 
