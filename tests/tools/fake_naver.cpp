@@ -162,10 +162,23 @@ FakeReply mobilePost(const FakeRequest &request)
         for (int i = 0; i < 700; ++i)
             body += "<P><FONT face=굴림 size=2>캠핑 의자와 텐트 이야기 " + QByteArray::number(i) + "</P>\n";
     }
-    for (int i = 0; i < n; ++i)
+    // "tangle<N>" blogs put, after their first paragraph, markup that tangles tables, selects and
+    // cells with MathML or SVG content (N from 1; such pages once crashed the parser).
+    static const QList<QByteArray> tangles{
+        "<table><math><select><mi><select><table>",
+        "<table><math><td><mi><select></table>",
+        "<table><math><mi><![CDATA[x]]>text",
+        "<table><svg><select><title><select></select></title></select></svg></table>",
+        QByteArray("<table><td><math><mi>").repeated(130) + "<select><table>x",
+    };
+    const int tangle = id.startsWith("tangle") ? id.mid(6).toInt() : 0;
+    for (int i = 0; i < n; ++i) {
         body +=
             "<p>주말에 캠핑 장비를 챙겨서 계곡 근처 캠핑장에 다녀왔습니다. 텐트와 의자, 테이블을 설치하고 "
             "저녁에는 바베큐를 먹었습니다.</p><img class='se-image-resource' src='/i.jpg'>";
+        if (i == 0 && tangle >= 1 && tangle <= tangles.size())
+            body += tangles.at(tangle - 1);
+    }
     return FakeReply::html(
         "<html><head><meta charset='utf-8'><meta property='og:url' content='https://m.blog.naver.com/" + id +
         "/1'><meta class='_og_tag _author' content='네이버 블로그 | " + id +

@@ -1,0 +1,146 @@
+// Pages whose markup tangles tables, selects, cells and MathML or SVG content so that the tree
+// builder's insertion mode and its stack of open elements could disagree (they once crashed it),
+// and pages that reach the bound on open elements. The test build keeps gumbo's own assertions
+// on, so a tangle that breaks one of them fails here too.
+
+#include "blogpost/PostText.h"
+#include "competition/PostRules.h"
+#include "html/HtmlDocument.h"
+
+#include <QtTest>
+
+using html::Element;
+using html::HtmlDocument;
+
+namespace {
+
+const QString kDate = QStringLiteral("2024. 3. 1. 12:00");
+const QString kLead = QStringLiteral("봄날의 산책 기록");
+
+// A post page: its date, then the body container whose text starts with kLead, the tangle after
+// it, and the closing markup of a real page.
+QByteArray postPage(const QByteArray &tangle)
+{
+    return "<html><head><title>산책</title></head><body><p class=\"se_date\">" + kDate.toUtf8() +
+           "</p><div class=\"se-main-container\"><p>" + kLead.toUtf8() + "</p>" + tangle +
+           "</div><p>끝</p></body></html>";
+}
+
+int deepestElement(const HtmlDocument &doc)
+{
+    int deepest = 0;
+    QList<QPair<Element, int>> pending{{doc.root(), 1}};
+    while (!pending.isEmpty()) {
+        const auto [element, depth] = pending.takeLast();
+        deepest = std::max(deepest, depth);
+        for (const Element &child : element.children())
+            pending.append({child, depth + 1});
+    }
+    return deepest;
+}
+
+// Every text node below element, script contents included, in document order.
+QString allText(const Element &element)
+{
+    QString text;
+    for (const html::Node &node : element.descendantNodes()) {
+        if (node.isText())
+            text += node.data();
+    }
+    return text;
+}
+
+} // namespace
+
+class TestTangledPages : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void postRulesReadTheTextBeforeTheTangle_data();
+    void postRulesReadTheTextBeforeTheTangle();
+    void openElementBoundKeepsTheText_data();
+    void openElementBoundKeepsTheText();
+};
+
+void TestTangledPages::postRulesReadTheTextBeforeTheTangle_data()
+{
+    QTest::addColumn<QByteArray>("tangle");
+
+    QTest::newRow("select in MathML select in table") << QByteArray("<table><math><select><mi><select><table>");
+    QTest::newRow("select in MathML cell in table") << QByteArray("<table><math><td><mi><select></table>");
+    QTest::newRow("CDATA in mi in table, then text") << QByteArray("<table><math><mi><![CDATA[x]]>t");
+    QTest::newRow("CDATA in mo in table, then text") << QByteArray("<table><math><mo><![CDATA[x]]>text");
+    QTest::newRow("select in svg title in table")
+        << QByteArray("<table><svg><select><title><select></select></title></select></svg></table>");
+    QTest::newRow("200 selects in mi in MathML select in table")
+        << QByteArray("<table><math><select><mi>").repeated(200) + "<select><table>x";
+    QTest::newRow("mi in cells at the open-element bound")
+        << QByteArray("<table><td><math><mi>").repeated(130) + "<select><table>x";
+    QTest::newRow("selects in MathML cells at the open-element bound")
+        << QByteArray("<table><td><math><td><mi><select>").repeated(100) + "</table>x";
+    QTest::newRow("templates of cells in a select at the open-element bound")
+        << QByteArray("<select><template><table><td>").repeated(130) + "</template></select>x";
+}
+
+// The page parses, no element lies deeper than the bound, and the post rules and the body text
+// of the blog post reader find the date and the text before the tangle.
+void TestTangledPages::postRulesReadTheTextBeforeTheTangle()
+{
+    QFETCH(QByteArray, tangle);
+    const QByteArray bytes = postPage(tangle);
+    const HtmlDocument page(bytes);
+    QVERIFY(page.root());
+    QVERIFY(deepestElement(page) <= html::kMaxNestingDepth);
+
+    const competition::PostPage post = competition::readPostPage(page);
+    QCOMPARE(competition::postDateRule(post), kDate);
+    QCOMPARE(post.body.kind, competition::BodyContainer::Kind::MainContainer);
+    QVERIFY2(post.body.cleanedText.startsWith(kLead), qPrintable(post.body.cleanedText.left(80)));
+
+    const std::optional<QString> body =
+        blogpost::chooseBodyText(QString::fromUtf8(bytes), page, QStringLiteral("https://blog.naver.com/a/1"),
+                                 blogpost::postAnalysisTypeList(), blogpost::MarkerTest::QuotedClassName);
+    QVERIFY(body);
+    QVERIFY2(body->startsWith(kLead), qPrintable(body->left(80)));
+
+    // The tangle alone, as a whole page, parses too.
+    QVERIFY(HtmlDocument(tangle).root());
+}
+
+// Pages past the bound of 512 open elements: the text is where gumbo without the bound puts it
+// (the whole text of the element the selector names, script contents included).
+void TestTangledPages::openElementBoundKeepsTheText_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("text");
+
+    // A script and text in an element fostered out of the innermost of 128 nested tables: the
+    // fostered element stays the current node while the title and the script open over it.
+    QTest::newRow("fostered element at the bound")
+        << QByteArray("<table><td>").repeated(127) + "<table><t><title></title><script>;</script><" << "html"
+        << ";<";
+    // The select stays open past 509 divs in a template: the plaintext tag is ignored in it.
+    QTest::newRow("select under a run of divs")
+        << "<select><template>" + QByteArray("<div>").repeated(509) + "</template><plaintext>a<b>c" << "html"
+        << "ac";
+    // 600 divs in a container close, and the container keeps the text after them.
+    QTest::newRow("container of 600 divs")
+        << "<div class=c>" + QByteArray("<div>").repeated(600) + "x" + QByteArray("</div>").repeated(600) +
+               "in-c</div>after"
+        << "div.c" << "xin-c";
+}
+
+void TestTangledPages::openElementBoundKeepsTheText()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, selector);
+    QFETCH(QString, text);
+    const HtmlDocument doc(page);
+    QVERIFY(deepestElement(doc) <= html::kMaxNestingDepth);
+    QCOMPARE(allText(doc.selectOne(selector)), text);
+}
+
+QTEST_GUILESS_MAIN(TestTangledPages)
+#include "tst_tangledpages.moc"
