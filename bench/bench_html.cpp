@@ -102,14 +102,15 @@ const html::HtmlDocument &parsed()
     return doc;
 }
 
-// One gumbo (released or bounded) parsing the page bare, each tree freed by gumbo itself.
+// One gumbo (the reference, released gumbo with its stack-safety fixes, or the bounded one the
+// program uses) parsing the page bare, each tree freed by gumbo itself.
 struct Gumbo
 {
     const GumboOptions &defaults;
     GumboOutput *(*parse)(const GumboOptions *, const char *, size_t);
     void (*destroy)(const GumboOptions *, GumboOutput *);
 };
-const Gumbo kReleased{gumbo_pristine_kGumboDefaultOptions, gumbo_pristine_gumbo_parse_with_options,
+const Gumbo kReference{gumbo_pristine_kGumboDefaultOptions, gumbo_pristine_gumbo_parse_with_options,
                       gumbo_pristine_gumbo_destroy_output};
 const Gumbo kBounded{kGumboDefaultOptions, gumbo_parse_with_options, gumbo_destroy_output};
 
@@ -131,7 +132,7 @@ void BM_GumboParseBare(benchmark::State &state)
 }
 BENCHMARK(BM_GumboParseBare)->Unit(benchmark::kMillisecond);
 
-// Post pages of 1 MB and 5 MB: gumbo as released, the bounded gumbo the program uses, and what
+// Post pages of 1 MB and 5 MB: the reference gumbo, the bounded gumbo the program uses, and what
 // the program does with such a page (parse, then every post-metric rule).
 const QByteArray &postPage(int megabytes)
 {
@@ -142,11 +143,11 @@ const QByteArray &postPage(int megabytes)
     return page;
 }
 
-void BM_PostPageReleasedGumbo(benchmark::State &state)
+void BM_PostPageReferenceGumbo(benchmark::State &state)
 {
-    parseBare(state, kReleased, postPage(int(state.range(0))));
+    parseBare(state, kReference, postPage(int(state.range(0))));
 }
-BENCHMARK(BM_PostPageReleasedGumbo)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostPageReferenceGumbo)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void BM_PostPageBoundedGumbo(benchmark::State &state)
 {
