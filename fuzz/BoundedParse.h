@@ -20,8 +20,8 @@
 #include <gumbo_pristine.h>
 
 #include <algorithm>
-#include <iterator>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -68,9 +68,9 @@ inline bool sameAttributes(const GumboVector &a, const GumboVector &b, std::stri
         const auto *y = static_cast<const GumboAttribute *>(b.data[i]);
         if (x->attr_namespace != y->attr_namespace || !sameText(x->name, y->name) ||
             !sameText(x->value, y->value) || !samePiece(x->original_name, y->original_name, input) ||
-            !samePiece(x->original_value, y->original_value, input) || !samePosition(x->name_start, y->name_start) ||
-            !samePosition(x->name_end, y->name_end) || !samePosition(x->value_start, y->value_start) ||
-            !samePosition(x->value_end, y->value_end))
+            !samePiece(x->original_value, y->original_value, input) ||
+            !samePosition(x->name_start, y->name_start) || !samePosition(x->name_end, y->name_end) ||
+            !samePosition(x->value_start, y->value_start) || !samePosition(x->value_end, y->value_end))
             return false;
     }
     return true;
@@ -97,8 +97,9 @@ inline bool sameNode(const GumboNode *a, const GumboNode *b, std::string_view in
         const GumboElement &y = b->v.element;
         return x.tag == y.tag && x.tag_namespace == y.tag_namespace &&
                samePiece(x.original_tag, y.original_tag, input) &&
-               samePiece(x.original_end_tag, y.original_end_tag, input) && samePosition(x.start_pos, y.start_pos) &&
-               samePosition(x.end_pos, y.end_pos) && sameAttributes(x.attributes, y.attributes, input);
+               samePiece(x.original_end_tag, y.original_end_tag, input) &&
+               samePosition(x.start_pos, y.start_pos) && samePosition(x.end_pos, y.end_pos) &&
+               sameAttributes(x.attributes, y.attributes, input);
     }
     default:
         return sameText(a->v.text.text, b->v.text.text) &&
@@ -235,8 +236,9 @@ inline void checkBoundedParse(const char *bytes, size_t size)
         referenceBlocks.install(pristine);
         reference = gumbo_pristine_gumbo_parse_with_options(&pristine, bytes, size);
     }
-    const int deepest = bounded::walk(boundedTree->document, reference && !reachedBound ? reference->document : nullptr,
-                                      std::string_view(bytes, size));
+    const int deepest =
+        bounded::walk(boundedTree->document, reference && !reachedBound ? reference->document : nullptr,
+                      std::string_view(bytes, size));
     check(deepest <= GUMBO_MAX_TREE_DEPTH, "an element lies deeper than the depth bound");
     check(html::detail::isElement(boundedTree->root), "the bounded tree has no root element");
     if (!reference)

@@ -121,7 +121,8 @@ void mutateTokens(std::vector<std::string> &pieces, Random &random)
         break;
     case 2: { // up to three pieces go
         const size_t from = random.below(n);
-        pieces.erase(pieces.begin() + long(from), pieces.begin() + long(std::min(n, from + 1 + random.below(3))));
+        pieces.erase(pieces.begin() + long(from),
+                     pieces.begin() + long(std::min(n, from + 1 + random.below(3))));
         break;
     }
     case 3: { // a run repeated a few times, or hundreds of times to reach the parser's bounds
@@ -167,8 +168,8 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t *data, size_t size, size_t max
 }
 
 // The tokens of one input up to a place, then those of the other from a place.
-extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t *data1, size_t size1, const uint8_t *data2, size_t size2,
-                                            uint8_t *out, size_t maxOutSize, unsigned int seed)
+extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t *data1, size_t size1, const uint8_t *data2,
+                                            size_t size2, uint8_t *out, size_t maxOutSize, unsigned int seed)
 {
     Random random(seed);
     std::vector<std::string> pieces = cut(data1, size1);
