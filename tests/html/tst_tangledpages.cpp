@@ -126,10 +126,13 @@ void TestTangledPages::openElementBoundKeepsTheText_data()
         << "<select><template>" + QByteArray("<div>").repeated(509) + "</template><plaintext>a<b>c" << "html"
         << "ac";
     // 128 nested tables with their cells fill the stack: a select opened in a template closes with
-    // it, and the plaintext after them is read as text.
+    // it, a select with an open option closes at a row's end tag, and the plaintext or textarea
+    // after them is read as text.
     QTest::newRow("template and select past nested cells")
         << QByteArray("<table><td>").repeated(128) + "<template><select></template><plaintext>a<b>c" << "html"
         << "a<b>c";
+    QTest::newRow("option in a select past nested cells")
+        << QByteArray("<table><td>").repeated(128) + "<select><option></tr><textarea>a<b>c" << "html" << "a<b>c";
     // 600 divs in a container close, and the container keeps the text after them.
     QTest::newRow("container of 600 divs")
         << "<div class=c>" + QByteArray("<div>").repeated(600) + "x" + QByteArray("</div>").repeated(600) +
