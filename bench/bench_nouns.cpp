@@ -7,6 +7,7 @@
 #include "blogpost/NounAnalyser.h"
 #include "blogpost/OwnPostChecker.h"
 
+#include "AnalyseNouns.h"
 #include "BlogText.h"
 
 #include <QtGlobal>
@@ -37,16 +38,7 @@ const blogpost::NounAnalyser &analyser()
 
 void analyse(benchmark::State &state, const QString &text)
 {
-    const qint64 bytes = text.toUtf8().size();
-    qint64 nouns = 0;
-    for (auto _ : state) {
-        const QStringList found = analyser().nouns(text);
-        nouns = found.size();
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.SetComplexityN(bytes);
-    state.counters["nouns"] = double(nouns);
+    benchtext::analyseNouns(state, analyser(), text);
 }
 
 void BM_NounCount100KB(benchmark::State &state)

@@ -5,6 +5,7 @@
 // text in one line shows what cutting a long line costs.
 #include "blogpost/NounAnalyser.h"
 
+#include "AnalyseNouns.h"
 #include "BlogText.h"
 
 #include <QByteArray>
@@ -36,16 +37,7 @@ const blogpost::NounAnalyser &analyser()
 
 void analyse(benchmark::State &state, const QString &text)
 {
-    const qint64 bytes = text.toUtf8().size();
-    qint64 nouns = 0;
-    for (auto _ : state) {
-        const QStringList found = analyser().nouns(text);
-        nouns = found.size();
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
-    state.SetComplexityN(bytes);
-    state.counters["nouns"] = double(nouns);
+    benchtext::analyseNouns(state, analyser(), text);
 }
 
 void BM_Analyser(benchmark::State &state)

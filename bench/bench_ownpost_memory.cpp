@@ -15,6 +15,7 @@
 #include "shell/MyWindow.h"
 
 #include "BlogText.h"
+#include "PeakMemory.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -28,44 +29,13 @@
 
 namespace {
 
-long statusKiB(const char *field)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ':';
-    while (std::getline(status, line)) {
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            return std::stol(line.substr(prefix.size()));
-    }
-    return -1;
-}
-
-void resetPeak()
-{
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
+using benchmem::resetPeak;
+using benchmem::statusKiB;
+using benchmem::touchMappedFiles;
 
 double mb(long kib)
 {
     return kib * 1.024e-3;
-}
-
-long touchMappedFiles(const QString &dir)
-{
-    std::ifstream maps("/proc/self/maps");
-    std::string line;
-    long pages = 0;
-    const std::string prefix = QFile::encodeName(dir).toStdString();
-    while (std::getline(maps, line)) {
-        if (line.find(prefix) == std::string::npos)
-            continue;
-        unsigned long begin = 0, end = 0;
-        if (std::sscanf(line.c_str(), "%lx-%lx", &begin, &end) != 2)
-            continue;
-        for (unsigned long a = begin; a < end; a += 4096, ++pages)
-            (void)*reinterpret_cast<volatile const char *>(a);
-    }
-    return pages;
 }
 
 void settle()

@@ -1,5 +1,7 @@
 #include "html/HtmlDocument.h"
 
+#include "TreeDepth.h"
+
 #include <QtTest>
 
 using html::Element;
@@ -38,20 +40,6 @@ int ancestorCount(const Element &element)
     for (Element e = element.parent(); e; e = e.parent())
         ++count;
     return count;
-}
-
-// The depth of the deepest element (html at depth 1).
-int deepestElement(const HtmlDocument &doc)
-{
-    int deepest = 0;
-    QList<QPair<Element, int>> pending{{doc.root(), 1}};
-    while (!pending.isEmpty()) {
-        const auto [element, depth] = pending.takeLast();
-        deepest = std::max(deepest, depth);
-        for (const Element &child : element.children())
-            pending.append({child, depth + 1});
-    }
-    return deepest;
 }
 
 } // namespace

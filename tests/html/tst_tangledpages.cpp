@@ -7,6 +7,8 @@
 #include "competition/PostRules.h"
 #include "html/HtmlDocument.h"
 
+#include "TreeDepth.h"
+
 #include <QtTest>
 
 using html::Element;
@@ -24,19 +26,6 @@ QByteArray postPage(const QByteArray &tangle)
     return "<html><head><title>산책</title></head><body><p class=\"se_date\">" + kDate.toUtf8() +
            "</p><div class=\"se-main-container\"><p>" + kLead.toUtf8() + "</p>" + tangle +
            "</div><p>끝</p></body></html>";
-}
-
-int deepestElement(const HtmlDocument &doc)
-{
-    int deepest = 0;
-    QList<QPair<Element, int>> pending{{doc.root(), 1}};
-    while (!pending.isEmpty()) {
-        const auto [element, depth] = pending.takeLast();
-        deepest = std::max(deepest, depth);
-        for (const Element &child : element.children())
-            pending.append({child, depth + 1});
-    }
-    return deepest;
 }
 
 // Every text node below element, script contents included, in document order.
