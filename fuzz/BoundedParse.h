@@ -6,7 +6,8 @@
 //   node (types, tags, attributes, texts, source positions, flags), and so is their text;
 // - when it reached one, no text of the input is lost: the text of every reference node is read
 //   from the same bytes by the bounded parse (order and grouping may differ: a forgotten element
-//   no longer holds what follows it);
+//   no longer holds what follows it), unless the bounded parse read them in another tokenizer
+//   context (raw text, RCDATA, foreign content) than the reference;
 // - whatever the input, no element of the bounded tree lies deeper than the depth bound and
 //   every node is where its parent's list says.
 // A parse that is not linear in the bytes shows as a libFuzzer timeout; with gumbo's assertions
@@ -154,6 +155,37 @@ inline std::string textOf(const GumboOutput *output)
     return text;
 }
 
+// How the tokenizer read a text: the element holding it decides (the tree builder switches the
+// tokenizer for raw text and RCDATA elements; CDATA sections and NUL characters are read one
+// way in foreign content and another in HTML).
+enum class TokenizerContext { Data, RawText, Rcdata, Plaintext, Foreign };
+
+inline TokenizerContext contextOf(const GumboNode *text)
+{
+    const GumboNode *parent = text->parent;
+    if (!parent || !html::detail::isElement(parent))
+        return TokenizerContext::Data;
+    const GumboElement &element = parent->v.element;
+    if (element.tag_namespace != GUMBO_NAMESPACE_HTML)
+        return TokenizerContext::Foreign;
+    switch (element.tag) {
+    case GUMBO_TAG_SCRIPT:
+    case GUMBO_TAG_STYLE:
+    case GUMBO_TAG_XMP:
+    case GUMBO_TAG_IFRAME:
+    case GUMBO_TAG_NOEMBED:
+    case GUMBO_TAG_NOFRAMES:
+        return TokenizerContext::RawText;
+    case GUMBO_TAG_TITLE:
+    case GUMBO_TAG_TEXTAREA:
+        return TokenizerContext::Rcdata;
+    case GUMBO_TAG_PLAINTEXT:
+        return TokenizerContext::Plaintext;
+    default:
+        return TokenizerContext::Data;
+    }
+}
+
 // A text node with its source: the bytes of the input from its first character up to the token
 // that ended it (tags ignored between its characters included).
 struct SourcedText
@@ -161,6 +193,7 @@ struct SourcedText
     size_t from;
     size_t to;
     std::string_view text;
+    TokenizerContext context;
 };
 
 // The tree's text nodes whose source lies in the input, in the input's order.
@@ -175,7 +208,7 @@ inline std::vector<SourcedText> sourcedTexts(const GumboOutput *output, std::str
         if (source.data < input.data() || source.data + source.length > input.data() + input.size())
             continue;
         const size_t from = size_t(source.data - input.data());
-        texts.push_back({from, from + source.length, node->v.text.text});
+        texts.push_back({from, from + source.length, node->v.text.text, contextOf(node)});
     }
     std::stable_sort(texts.begin(), texts.end(),
                      [](const SourcedText &a, const SourcedText &b) { return a.from < b.from; });
@@ -195,12 +228,37 @@ inline bool isSubsequence(std::string_view text, std::string_view within)
     return true;
 }
 
+// Whether the bounded tree read some of the bytes in [from, to) as a tag of one of its elements
+// or as a comment.
+inline bool readAsMarkup(const GumboOutput *bounded, std::string_view input, size_t from, size_t to)
+{
+    const auto overlaps = [&](const GumboStringPiece &piece) {
+        if (piece.length == 0 || piece.data < input.data() || piece.data >= input.data() + input.size())
+            return false;
+        const size_t start = size_t(piece.data - input.data());
+        return start < to && start + piece.length > from;
+    };
+    html::detail::TreeWalk walk(bounded->document);
+    while (const GumboNode *node = walk.next()) {
+        if (html::detail::isElement(node)) {
+            if (overlaps(node->v.element.original_tag) || overlaps(node->v.element.original_end_tag))
+                return true;
+        } else if (node->type == GUMBO_NODE_COMMENT && overlaps(node->v.text.original_text)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // A bound changes what the text after it belongs to: an element it forgot no longer holds that
 // text (which may then come before text a browser puts first, or no longer be one node with the
 // text before it), and no longer tells the tokenizer how to read it (a title inside MathML reads
-// its markup as tags, a title outside as text). What the bound must keep is the text itself:
-// the text of each reference node is found, in order, in the text the bounded tree read from
-// the same bytes (which may hold more).
+// its markup as tags, a title outside as text; a script inside SVG reads tags where an HTML
+// script reads text). What the bound must keep is the text itself: the text of each reference
+// node is found, in order, in the text the bounded tree read from the same bytes (which may hold
+// more). Where it is not, the bounded tree must have read those bytes in another tokenizer
+// context than the reference did (as markup, or as text of another kind of element): text the
+// reference read as data is never missing.
 inline void checkTextKept(const GumboOutput *bounded, const GumboOutput *reference, std::string_view input)
 {
     const std::vector<SourcedText> kept = sourcedTexts(bounded, input);
@@ -211,9 +269,16 @@ inline void checkTextKept(const GumboOutput *bounded, const GumboOutput *referen
         if (first != kept.begin() && std::prev(first)->to > node.from)
             --first;
         std::string read;
-        for (auto k = first; k != kept.end() && k->from < std::max(node.to, node.from + 1); ++k)
+        bool otherContext = false;
+        for (auto k = first; k != kept.end() && k->from < std::max(node.to, node.from + 1); ++k) {
             read += k->text;
-        check(isSubsequence(node.text, read), "a bound lost text of the input");
+            otherContext = otherContext || k->context != node.context;
+        }
+        if (isSubsequence(node.text, read))
+            continue;
+        check(node.context != TokenizerContext::Data &&
+                  (otherContext || read.empty() || readAsMarkup(bounded, input, node.from, node.to)),
+              "a bound lost text of the input");
     }
 }
 

@@ -70,6 +70,12 @@ void TestTangledPages::postRulesReadTheTextBeforeTheTangle_data()
         << QByteArray("<table><td><math><td><mi><select>").repeated(100) + "</table>x";
     QTest::newRow("templates of cells in a select at the open-element bound")
         << QByteArray("<select><template><table><td>").repeated(130) + "</template></select>x";
+    // The stack is full of selects, templates and cells, so an unknown element above them waits;
+    // an unknown end tag no longer closes the svg over it, and the script after reads its text
+    // as SVG markup.
+    QTest::newRow("unknown end tag past templates of cells")
+        << QByteArray("<select><template><table><td>").repeated(130) +
+               "<x-a><b>x</p><svg><title>t</title></svg-b><script>a<i>b</script>c";
 }
 
 // The page parses, no element lies deeper than the bound, and the post rules and the body text
