@@ -170,6 +170,8 @@ FakeReply mobilePost(const FakeRequest &request)
         "<table><math><mi><![CDATA[x]]>text",
         "<table><svg><select><title><select></select></title></select></svg></table>",
         QByteArray("<table><td><math><mi>").repeated(130) + "<select><table>x",
+        QByteArray("<select><template><table><td>").repeated(130) +
+            "<x-a><b>x</p><svg><title>t</title></svg-b><script>a<i>b</script>c",
     };
     const int tangle = id.startsWith("tangle") ? id.mid(6).toInt() : 0;
     for (int i = 0; i < n; ++i) {
