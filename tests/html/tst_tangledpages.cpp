@@ -9,7 +9,12 @@
 
 #include "TreeDepth.h"
 
+#include <gumbo.h>
+
 #include <QtTest>
+
+#include <cstring>
+#include <memory>
 
 using html::Element;
 using html::HtmlDocument;
@@ -50,6 +55,8 @@ private slots:
     void postRulesReadTheTextBeforeTheTangle();
     void openElementBoundKeepsTheText_data();
     void openElementBoundKeepsTheText();
+    void referenceAtTheEndOfTheInput_data();
+    void referenceAtTheEndOfTheInput();
 };
 
 void TestTangledPages::postRulesReadTheTextBeforeTheTangle_data()
@@ -143,6 +150,29 @@ void TestTangledPages::openElementBoundKeepsTheText()
     const HtmlDocument doc(page);
     QVERIFY(deepestElement(doc) <= html::kMaxNestingDepth);
     QCOMPARE(allText(doc.selectOne(selector)), text);
+}
+
+// A named character reference without its semicolon that ends the input inside an attribute
+// value: the parser must not look at the byte after the input, which the page readers' buffers
+// happen to hold as a terminating zero. Parsed here from a buffer of exactly the input's size, so
+// that the test build's address sanitizer sees a read past it.
+void TestTangledPages::referenceAtTheEndOfTheInput_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::newRow("quoted") << QByteArray("<a href=\"&lt");
+    QTest::newRow("single-quoted, longer name") << QByteArray("<p><a title='x&copy");
+    QTest::newRow("unquoted") << QByteArray("<img alt=&amp");
+}
+
+void TestTangledPages::referenceAtTheEndOfTheInput()
+{
+    QFETCH(QByteArray, page);
+    const auto bytes = std::make_unique<char[]>(size_t(page.size()));
+    std::memcpy(bytes.get(), page.constData(), size_t(page.size()));
+    GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, bytes.get(), size_t(page.size()));
+    QVERIFY(output && output->root);
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+    QVERIFY(HtmlDocument(page).root());
 }
 
 QTEST_GUILESS_MAIN(TestTangledPages)
