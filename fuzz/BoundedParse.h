@@ -6,8 +6,9 @@
 //   node (types, tags, attributes, texts, source positions, flags), and so is their text;
 // - when it reached one, no text of the input is lost: the text of every reference node is read
 //   from the same bytes by the bounded parse (order and grouping may differ: a forgotten element
-//   no longer holds what follows it), unless the bounded parse read them in another tokenizer
-//   context (raw text, RCDATA, foreign content) than the reference;
+//   no longer holds what follows it), up to the first text the bounded parse read in another
+//   tokenizer context (raw text, RCDATA, foreign content) than the reference, after which the
+//   two read different tokens;
 // - whatever the input, no element of the bounded tree lies deeper than the depth bound and
 //   every node is where its parent's list says.
 // A parse that is not linear in the bytes shows as a libFuzzer timeout; with gumbo's assertions
@@ -257,8 +258,8 @@ inline bool readAsMarkup(const GumboOutput *bounded, std::string_view input, siz
 // script reads text). What the bound must keep is the text itself: the text of each reference
 // node is found, in order, in the text the bounded tree read from the same bytes (which may hold
 // more). Where it is not, the bounded tree must have read those bytes in another tokenizer
-// context than the reference did (as markup, or as text of another kind of element): text the
-// reference read as data is never missing.
+// context than the reference did (as markup, or as text of another kind of element): up to the
+// first such place, text the reference read as data is never missing.
 inline void checkTextKept(const GumboOutput *bounded, const GumboOutput *reference, std::string_view input)
 {
     const std::vector<SourcedText> kept = sourcedTexts(bounded, input);
@@ -279,6 +280,11 @@ inline void checkTextKept(const GumboOutput *bounded, const GumboOutput *referen
         check(node.context != TokenizerContext::Data &&
                   (otherContext || read.empty() || readAsMarkup(bounded, input, node.from, node.to)),
               "a bound lost text of the input");
+        // From here the two tokenizers read different tokens, and stay apart until they happen to
+        // agree again: a tag one of them opens here can run over text the other reads as data
+        // later (an attribute value left open swallows the rest of the page). The rest of the
+        // input is not compared.
+        return;
     }
 }
 

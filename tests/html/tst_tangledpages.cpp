@@ -83,6 +83,11 @@ void TestTangledPages::postRulesReadTheTextBeforeTheTangle_data()
     QTest::newRow("unknown end tag past templates of cells")
         << QByteArray("<select><template><table><td>").repeated(130) +
                "<x-a><b>x</p><svg><title>t</title></svg-b><script>a<i>b</script>c";
+    // The same, with a tag in that script whose attribute value stays open to the end of the
+    // page: read as SVG markup, it swallows the rest.
+    QTest::newRow("open attribute value in an SVG script past templates of cells")
+        << QByteArray("<select><template><table><td>").repeated(130) +
+               "<x-a><svg><title>t</title></svg-b><script><i title=\"a</script>c";
 }
 
 // The page parses, no element lies deeper than the bound, and the post rules and the body text
