@@ -30,14 +30,16 @@ inline void resetPeak()
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-// Reads one byte of every page of every file mapped from `dir`, so that later peaks hold no
-// pages of those files read for the first time; returns how many pages were touched.
+// Reads one byte of every page of every file mapped from `dir` (or from the folder it links to),
+// so that later peaks hold no pages of those files read for the first time; returns how many pages
+// were touched.
 inline long touchMappedFiles(const QString &dir)
 {
     std::ifstream maps("/proc/self/maps");
     std::string line;
     long pages = 0;
-    const std::string prefix = QFile::encodeName(dir).toStdString();
+    const QString target = QFile::symLinkTarget(dir);
+    const std::string prefix = QFile::encodeName(target.isEmpty() ? dir : target).toStdString();
     while (std::getline(maps, line)) {
         if (line.find(prefix) == std::string::npos)
             continue;

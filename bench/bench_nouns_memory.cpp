@@ -11,15 +11,14 @@
 #include "BlogText.h"
 #include "PeakMemory.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+using benchmem::resetPeak;
 using benchmem::statusKiB;
 using benchmem::touchMappedFiles;
 
@@ -35,7 +34,7 @@ int main(int argc, char **argv)
                                                                     : QStringLiteral(TESSARO_FETCHED_DIC);
     const blogpost::NounAnalyser analyser(dir);
     analyser.nouns(benchtext::koreanText(4096));
-    const long pages = touchMappedFiles(QFile::symLinkTarget(dir).isEmpty() ? dir : QFile::symLinkTarget(dir));
+    const long pages = touchMappedFiles(dir);
     QString text = benchtext::koreanText(bytes);
     if (form == "line")
         text.replace(QLatin1Char('\n'), QLatin1Char(' '));
@@ -43,8 +42,7 @@ int main(int argc, char **argv)
         text = benchtext::koreanText(bytes * 5 / 4).remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
     const long textBytes = long(text.toUtf8().size());
 
-    // Peak resident size starts again from the present one.
-    std::ofstream("/proc/self/clear_refs") << "5";
+    resetPeak();
     const long before = statusKiB("VmRSS");
     const QStringList nouns = analyser.nouns(text);
     const long peak = statusKiB("VmHWM");

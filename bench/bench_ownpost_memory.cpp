@@ -20,11 +20,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -61,10 +59,8 @@ int main(int argc, char **argv)
     settle();
     window.mecab->nouns(benchtext::koreanLine(4096));
     long pages = 0;
-    if (touchDictionary) {
-        const QString dir = QFile::symLinkTarget(settings.mecabDictDir);
-        pages = touchMappedFiles(dir.isEmpty() ? settings.mecabDictDir : dir);
-    }
+    if (touchDictionary)
+        pages = touchMappedFiles(settings.mecabDictDir);
 
     const long start = statusKiB("VmRSS");
     QApplication::clipboard()->setText(benchtext::koreanLine(characters));
