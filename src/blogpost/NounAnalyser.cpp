@@ -278,6 +278,14 @@ namespace {
 constexpr int contextMin = 64;
 constexpr int contextMax = 2048;
 
+// MeCab looks a word up within 65,535 bytes of where the previous morpheme
+// ended, counting the blanks it skips on the way there: after a run of blanks
+// nearly that long it finds only the start of the word, or nothing. A read
+// therefore starts at its first non-blank and ends after its last, and a line
+// is cut after every run of blanks longer than this, which leaves the word
+// after a shorter run far more room than any word needs.
+constexpr int blankRunMax = 16 * 1024;
+
 // How many distinct nouns one call keeps for sharing (see nouns()).
 constexpr std::size_t sharedNounsMax = 1 << 16;
 
@@ -320,6 +328,25 @@ void NounAnalyser::forEachBlank(const QByteArray &line, int from, int to, BlankF
     }
 }
 
+NounAnalyser::Span NounAnalyser::withoutOuterBlanks(const QByteArray &line, Span span) const
+{
+    const char *s = line.constData();
+    const int n = int(line.size());
+    while (span.begin < span.end) {
+        const Utf8Char ch = decodeAt(s, n, span.begin);
+        if (!isBlank(ch.c))
+            break;
+        span.begin += ch.length;
+    }
+    while (span.end > span.begin) {
+        const int last = characterStart(line, span.end - 1);
+        if (!isBlank(decodeAt(s, n, last).c))
+            break;
+        span.end = last;
+    }
+    return span;
+}
+
 std::vector<NounAnalyser::Span> NounAnalyser::runSpans(const QByteArray &utf8) const
 {
     const char *s = utf8.constData();
@@ -327,14 +354,25 @@ std::vector<NounAnalyser::Span> NounAnalyser::runSpans(const QByteArray &utf8) c
     std::vector<int> cuts;
     WordFinder words(*m_model, utf8);
     int stretch = 0;
+    int blankRun = -1; // where the current run of blanks starts; -1: none
     for (int i = 0; i <= n;) {
         const Utf8Char ch = i < n ? decodeAt(s, n, i) : Utf8Char{0, 1};
-        if (i == n || isBlank(ch.c)) {
+        const bool blank = i < n && isBlank(ch.c);
+        if (i == n || blank) {
             if (i - stretch > m_bounds.runBytes) {
                 const std::vector<int> more = groupingCuts(words, utf8, stretch, i, m_bounds.runBytes);
                 cuts.insert(cuts.end(), more.begin(), more.end());
             }
             stretch = i + ch.length;
+        }
+        if (blank) {
+            if (blankRun < 0)
+                blankRun = i;
+        } else {
+            // The word after a long run of blanks starts a span of its own.
+            if (blankRun >= 0 && i < n && i - blankRun > blankRunMax)
+                cuts.push_back(i);
+            blankRun = -1;
         }
         i += ch.length;
     }
@@ -454,6 +492,14 @@ void NounAnalyser::analyseLine(const QByteArray &line, MeCab::Lattice &lattice,
                     const int ceiling = std::min(hard.end, core.end + contextMax);
                     const int at = sentenceAfter(core.end + contextMin, ceiling);
                     read.end = at >= 0 ? at : characterStart(line, ceiling);
+                }
+                // Without the blanks it starts and ends with (see blankRunMax);
+                // MeCab finds no morpheme in them.
+                read = withoutOuterBlanks(line, read);
+                if (read.begin >= read.end) {
+                    morphemes.clear();
+                    piece(line, core, morphemes);
+                    continue;
                 }
 
                 lattice.set_sentence(s + read.begin, size_t(read.end - read.begin));

@@ -89,7 +89,9 @@ public:
     // taken nearest to its middle. A piece cut from a line is read with the
     // sentence before it and the one after it and keeps the morphemes that
     // start inside it, so that the cut changes what MeCab finds as little as
-    // a sentence boundary can.
+    // a sentence boundary can. A piece also ends after a very long run of
+    // blanks (over 16 KiB), and the text after the run is read without what
+    // came before it.
     QStringList pieces(const QString &text) const;
 
     QString dictDir() const { return m_dictDir; }
@@ -115,7 +117,12 @@ private:
                      PieceFn piece) const;
     // Where the piece of the line that starts at `begin` ends, `end` at most.
     int pieceEnd(const QByteArray &line, int begin, int end) const;
+    // The spans of the line that are read apart, without context across
+    // their bounds: cut inside long runs that MeCab groups, and after long
+    // runs of blanks.
     std::vector<Span> runSpans(const QByteArray &utf8) const;
+    // The span without the blanks it starts and ends with.
+    Span withoutOuterBlanks(const QByteArray &line, Span span) const;
     // Calls `blank` with the offset of each blank in [from, to) and whether it
     // ends a line or a sentence (follows ".", "!", "?", ...).
     template <typename BlankFn>

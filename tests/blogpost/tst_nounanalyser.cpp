@@ -138,6 +138,8 @@ private slots:
     void hugeTextsAreAnalysed_data();
     void hugeTextsAreAnalysed();
     void refusedLineIsCutAtSentenceEnds();
+    void longBlankRunsKeepTheWords_data();
+    void longBlankRunsKeepTheWords();
 
     void resolveDictDir_data();
     void resolveDictDir();
@@ -627,6 +629,46 @@ void TestNounAnalyser::refusedLineIsCutAtSentenceEnds()
     for (int i = 1; i < pieces.size(); ++i)
         QVERIFY2(pieces[i - 1].endsWith(QStringLiteral("캠핑.")), qPrintable(pieces[i - 1].right(20)));
     QCOMPARE(analyser.nouns(text).count(QStringLiteral("캠핑")), 300);
+}
+
+void TestNounAnalyser::longBlankRunsKeepTheWords_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<PieceBounds>("bounds");
+    const QString words = QStringLiteral("맛집 캠핑 강남 의자");
+    // MeCab looks a word up within 65,535 bytes of where the previous one
+    // ended, blanks included: 65,530 blanks leave room for 맛 alone, and the
+    // words hide behind longer runs, about every 64 KiB of blanks again.
+    for (const int count : {65530, 129052, 196600}) {
+        QTest::addRow("%d spaces before the words", count)
+            << QString(count, QLatin1Char(' ')) + words << PieceBounds{};
+        QTest::addRow("%d tabs before the words", count)
+            << QString(count, QLatin1Char('\t')) + words << PieceBounds{};
+    }
+    // Within the line the blanks follow a word: in pieces of the usual
+    // length, and with the whole line in one piece.
+    const QString between =
+        QStringLiteral("맛집 캠핑") + QString(129052, QLatin1Char(' ')) + QStringLiteral("강남 의자");
+    const int unbounded = std::numeric_limits<int>::max();
+    QTest::newRow("129052 spaces between the words") << between << PieceBounds{};
+    QTest::newRow("129052 spaces between the words, pieces unbounded")
+        << between << PieceBounds{unbounded, 512, unbounded};
+    // A line short enough to be one piece: its line feeds and its word in one read.
+    QTest::newRow("65530 line feeds before a word, read whole")
+        << QString(65530, QLatin1Char('\n')) + QStringLiteral("맛집\n캠핑 강남 의자") << PieceBounds{};
+}
+
+// However long the run of blanks before a word, the word is read whole.
+void TestNounAnalyser::longBlankRunsKeepTheWords()
+{
+    QFETCH(QString, text);
+    QFETCH(PieceBounds, bounds);
+    const QString dir = fetchedDict();
+    QVERIFY2(QFileInfo::exists(dir + QStringLiteral("/sys.dic")), qPrintable(dir));
+    const NounAnalyser analyser(dir, bounds);
+    QCOMPARE(analyser.pieces(text).join(QString()), text);
+    QCOMPARE(analyser.nouns(text), (QStringList{QStringLiteral("맛집"), QStringLiteral("캠핑"),
+                                                QStringLiteral("강남"), QStringLiteral("의자")}));
 }
 
 QTEST_GUILESS_MAIN(TestNounAnalyser)
