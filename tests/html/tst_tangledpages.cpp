@@ -5,6 +5,7 @@
 
 #include "blogpost/PostText.h"
 #include "competition/PostRules.h"
+#include "html/GumboTree.h"
 #include "html/HtmlDocument.h"
 
 #include "TreeDepth.h"
@@ -13,6 +14,7 @@
 
 #include <QtTest>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -57,6 +59,11 @@ private slots:
     void openElementBoundKeepsTheText();
     void referenceAtTheEndOfTheInput_data();
     void referenceAtTheEndOfTheInput();
+    void sourcePiecesLieWithinTheInput_data();
+    void sourcePiecesLieWithinTheInput();
+    void ignoredTokensAreFreed_data();
+    void ignoredTokensAreFreed();
+    void deepBodyReplacedByAFrameset();
 };
 
 void TestTangledPages::postRulesReadTheTextBeforeTheTangle_data()
@@ -88,6 +95,19 @@ void TestTangledPages::postRulesReadTheTextBeforeTheTangle_data()
     QTest::newRow("open attribute value in an SVG script past templates of cells")
         << QByteArray("<select><template><table><td>").repeated(130) +
                "<x-a><svg><title>t</title></svg-b><script><i title=\"a</script>c";
+    // A template holds a stack of lists (special elements) up to the bound. It must not be the
+    // element that waits: a reset of the insertion mode would pass where it was, choose "after
+    // head" or "in head" while a deep list is open, and put a body inside the template (or pop a
+    // list for the head).
+    QTest::newRow("template of lists after the head, then a table and </body>")
+        << "<head></head><template>" + QByteArray("<ul><ol>").repeated(255) + "<table></table></body>";
+    QTest::newRow("template of lists in the head, then a table and </head>")
+        << "<template>" + QByteArray("<ul><ol>").repeated(255) + "<table></table></head>";
+    QTest::newRow("template of ordered lists, then a template and </body>")
+        << "<template>" + QByteArray("<ol>").repeated(520) + "<template></template></body>";
+    QTest::newRow("cell in a template in the head, MathML up to the bound, then a select")
+        << "<head><template><table><tbody><tr><td>" + QByteArray("<math><mi>").repeated(260) +
+               "<select></select></body>";
 }
 
 // The page parses, no element lies deeper than the bound, and the post rules and the body text
@@ -178,6 +198,131 @@ void TestTangledPages::referenceAtTheEndOfTheInput()
     QVERIFY(output && output->root);
     gumbo_destroy_output(&kGumboDefaultOptions, output);
     QVERIFY(HtmlDocument(page).root());
+}
+
+// Every piece of source text the parser hands out lies within the input, read from a buffer of
+// exactly the input's size. An unquoted attribute value that is only a character reference, with
+// \r\n after it, once had an original value of length (size_t) -1.
+void TestTangledPages::sourcePiecesLieWithinTheInput_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::newRow("reference then CR LF") << QByteArray("<a b=&lt\r\n>x</a>");
+    QTest::newRow("reference then CR LF, second attribute") << QByteArray("<p id=a b=&amp\r\nc=d>x");
+    QTest::newRow("value then CR LF") << QByteArray("<a b=c\r\n>x");
+    QTest::newRow("reference then CR, end of input") << QByteArray("<a b=&lt\r");
+}
+
+void TestTangledPages::sourcePiecesLieWithinTheInput()
+{
+    QFETCH(QByteArray, page);
+    const size_t size = size_t(page.size());
+    const auto bytes = std::make_unique<char[]>(size);
+    std::memcpy(bytes.get(), page.constData(), size);
+    const char *const end = bytes.get() + size;
+    const auto within = [&](const GumboStringPiece &piece) {
+        return piece.length == 0 ||
+               (piece.data >= bytes.get() && piece.data <= end && piece.length <= size_t(end - piece.data));
+    };
+    GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, bytes.get(), size);
+    html::detail::TreeWalk walk(output->document);
+    while (const GumboNode *node = walk.next()) {
+        if (html::detail::isElement(node)) {
+            QVERIFY(within(node->v.element.original_tag));
+            QVERIFY(within(node->v.element.original_end_tag));
+            const GumboVector &attributes = node->v.element.attributes;
+            for (unsigned i = 0; i < attributes.length; ++i) {
+                const auto *attribute = static_cast<const GumboAttribute *>(attributes.data[i]);
+                QVERIFY2(within(attribute->original_name), attribute->name);
+                QVERIFY2(within(attribute->original_value), attribute->name);
+            }
+        } else {
+            QVERIFY(within(node->v.text.original_text));
+        }
+    }
+    gumbo_destroy_output(&kGumboDefaultOptions, output);
+}
+
+namespace {
+
+// gumbo's allocations through a counter of those not yet freed.
+struct LiveAllocations
+{
+    long count = 0;
+};
+
+void *countedAllocate(void *userdata, size_t size)
+{
+    ++static_cast<LiveAllocations *>(userdata)->count;
+    return std::malloc(size);
+}
+
+void countedFree(void *userdata, void *pointer)
+{
+    if (pointer)
+        --static_cast<LiveAllocations *>(userdata)->count;
+    std::free(pointer);
+}
+
+} // namespace
+
+// A token the tree builder ignores is freed in every insertion mode: after the output is
+// destroyed, nothing gumbo allocated is left. (The page readers free a parse's memory as a
+// whole, so a leak here would not show in them; it would in any reader that frees the tree
+// through gumbo.) A doctype in a noscript of the head once kept its name and identifiers.
+void TestTangledPages::ignoredTokensAreFreed_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    const QByteArray doctype = "<!DOCTYPE html PUBLIC \"-//W3C//DTD HTML 4.01//EN\" \"http://www.w3.org/TR/html4\">";
+    QTest::newRow("in head noscript") << "<head><noscript>" + doctype;
+    QTest::newRow("in head") << "<head>" + doctype;
+    QTest::newRow("after head") << "<head></head>" + doctype;
+    QTest::newRow("in template in the head") << "<head><template>" + doctype;
+    QTest::newRow("in body") << "<p>" + doctype;
+    QTest::newRow("in table") << "<table>" + doctype;
+    QTest::newRow("in cell") << "<table><td>" + doctype;
+    QTest::newRow("in select") << "<select>" + doctype;
+    QTest::newRow("in foreign content") << "<svg>" + doctype;
+    QTest::newRow("in frameset") << "<frameset>" + doctype;
+    QTest::newRow("after body") << "</body>" + doctype;
+    QTest::newRow("ignored start and end tags") << QByteArray("<head><noscript><html a=b></br><body c=d>");
+}
+
+void TestTangledPages::ignoredTokensAreFreed()
+{
+    QFETCH(QByteArray, page);
+    LiveAllocations live;
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = &countedAllocate;
+    options.deallocator = &countedFree;
+    options.userdata = &live;
+    GumboOutput *output = gumbo_parse_with_options(&options, page.constData(), size_t(page.size()));
+    QVERIFY(output && output->root);
+    gumbo_destroy_output(&options, output);
+    QCOMPARE(live.count, 0L);
+}
+
+// A <frameset> while no text has been seen replaces the body with all it holds. Before the depth
+// bound flattens it, that body can be as deep as the page is long: freeing it once recursed a level
+// per element and overflowed the stack. Read here as the keyword analysis reads a post, on a
+// thread with the stack size every worker thread of the program has (QThread's default), from a
+// page of the largest size the readers take.
+void TestTangledPages::deepBodyReplacedByAFrameset()
+{
+    QByteArray bytes = QByteArray("<x>").repeated((html::kMaxDocumentBytes - 10) / 3) + "<frameset>";
+    QVERIFY(bytes.size() <= html::kMaxDocumentBytes);
+    bool frameset = false;
+    bool read = false;
+    std::unique_ptr<QThread> reader(QThread::create([&] {
+        const HtmlDocument page(bytes);
+        frameset = bool(page.selectOne(QStringLiteral("html > frameset")));
+        const competition::PostPage post = competition::readPostPage(page);
+        read = post.body.kind == competition::BodyContainer::Kind::None;
+    }));
+    QCOMPARE(reader->stackSize(), 0u);
+    reader->start();
+    QVERIFY(reader->wait(240000));
+    QVERIFY(frameset);
+    QVERIFY(read);
 }
 
 QTEST_GUILESS_MAIN(TestTangledPages)
