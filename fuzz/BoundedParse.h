@@ -10,7 +10,12 @@
 //   tokenizer context (raw text, RCDATA, foreign content) than the reference, after which the
 //   two read different tokens;
 // - whatever the input, no element of the bounded tree lies deeper than the depth bound and
-//   every node is where its parent's list says.
+//   every node is where its parent's list says;
+// - every piece of source text either tree hands out (original_tag, original_end_tag,
+//   original_text, original_name, original_value) is read byte by byte, and one that starts in
+//   the input ends within it;
+// - both parse with gumbo's own allocator and are freed by gumbo, so that what the parser drops
+//   without freeing (an ignored token, say) shows as a leak.
 // A parse that is not linear in the bytes shows as a libFuzzer timeout; with gumbo's assertions
 // on (the fuzz build), a parser that loses track of its stack fails one.
 
@@ -24,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -143,6 +149,66 @@ inline int walk(const GumboNode *bounded, const GumboNode *reference, std::strin
     }
     return deepest;
 }
+
+// Reads every byte of a piece of source text (AddressSanitizer sees a piece that runs past its
+// memory); a piece that starts in the input must end within it. Pieces the parser makes up (an
+// isindex's label) lie in its own constants.
+inline void checkPiece(const GumboStringPiece &piece, std::string_view input)
+{
+    if (piece.length == 0)
+        return;
+    const bool startsInInput = piece.data >= input.data() && piece.data <= input.data() + input.size();
+    check(!startsInInput || piece.length <= size_t(input.data() + input.size() - piece.data),
+          "a piece of source text runs past the input");
+    volatile unsigned char sum = 0;
+    for (size_t i = 0; i < piece.length; ++i)
+        sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(piece.data[i]));
+}
+
+inline void checkPieces(const GumboOutput *output, std::string_view input)
+{
+    html::detail::TreeWalk walk(output->document);
+    while (const GumboNode *node = walk.next()) {
+        if (html::detail::isElement(node)) {
+            const GumboElement &element = node->v.element;
+            checkPiece(element.original_tag, input);
+            checkPiece(element.original_end_tag, input);
+            for (unsigned i = 0; i < element.attributes.length; ++i) {
+                const auto *attribute = static_cast<const GumboAttribute *>(element.attributes.data[i]);
+                checkPiece(attribute->original_name, input);
+                checkPiece(attribute->original_value, input);
+            }
+        } else {
+            checkPiece(node->v.text.original_text, input);
+        }
+    }
+}
+
+// A parse freed by the parser that made it, with gumbo's own allocator.
+class OwnedParse
+{
+public:
+    using Parse = GumboOutput *(*)(const GumboOptions *, const char *, size_t);
+    using Destroy = void (*)(const GumboOptions *, GumboOutput *);
+
+    OwnedParse(const GumboOptions &defaults, Parse parse, Destroy destroy, std::string_view input)
+        : m_options(defaults), m_destroy(destroy)
+    {
+        // Parse errors are never read, as in the page readers.
+        m_options.max_errors = 0;
+        m_output = parse(&m_options, input.data(), input.size());
+    }
+    ~OwnedParse() { m_destroy(&m_options, m_output); }
+    OwnedParse(const OwnedParse &) = delete;
+    OwnedParse &operator=(const OwnedParse &) = delete;
+
+    const GumboOutput *get() const { return m_output; }
+
+private:
+    GumboOptions m_options;
+    Destroy m_destroy;
+    GumboOutput *m_output;
+};
 
 // The texts of the tree's text nodes (white space and CDATA included), in document order.
 inline std::string textOf(const GumboOutput *output)
@@ -292,30 +358,27 @@ inline void checkTextKept(const GumboOutput *bounded, const GumboOutput *referen
 
 inline void checkBoundedParse(const char *bytes, size_t size)
 {
-    html::detail::GumboBlocks boundedBlocks;
-    GumboOptions options = kGumboDefaultOptions;
-    options.max_errors = 0;
-    boundedBlocks.install(options);
-    const GumboOutput *boundedTree = gumbo_parse_with_options(&options, bytes, size);
-
+    const std::string_view input(bytes, size);
+    const bounded::OwnedParse bounded(kGumboDefaultOptions, &gumbo_parse_with_options, &gumbo_destroy_output,
+                                      input);
+    const GumboOutput *boundedTree = bounded.get();
     const bool reachedBound = gumbo_bounds_applied(boundedTree) != 0;
-    const GumboOutput *reference = nullptr;
-    html::detail::GumboBlocks referenceBlocks;
-    if (!reachedBound || size <= bounded::kReferenceBytesAtBound) {
-        GumboOptions pristine = gumbo_pristine_kGumboDefaultOptions;
-        pristine.max_errors = 0;
-        referenceBlocks.install(pristine);
-        reference = gumbo_pristine_gumbo_parse_with_options(&pristine, bytes, size);
-    }
+    std::optional<bounded::OwnedParse> referenceParse;
+    if (!reachedBound || size <= bounded::kReferenceBytesAtBound)
+        referenceParse.emplace(gumbo_pristine_kGumboDefaultOptions, &gumbo_pristine_gumbo_parse_with_options,
+                               &gumbo_pristine_gumbo_destroy_output, input);
+    const GumboOutput *reference = referenceParse ? referenceParse->get() : nullptr;
+
     const int deepest =
-        bounded::walk(boundedTree->document, reference && !reachedBound ? reference->document : nullptr,
-                      std::string_view(bytes, size));
+        bounded::walk(boundedTree->document, reference && !reachedBound ? reference->document : nullptr, input);
     check(deepest <= GUMBO_MAX_TREE_DEPTH, "an element lies deeper than the depth bound");
     check(html::detail::isElement(boundedTree->root), "the bounded tree has no root element");
+    bounded::checkPieces(boundedTree, input);
     if (!reference)
         return;
+    bounded::checkPieces(reference, input);
     if (reachedBound)
-        bounded::checkTextKept(boundedTree, reference, std::string_view(bytes, size));
+        bounded::checkTextKept(boundedTree, reference, input);
     else
         check(bounded::textOf(boundedTree) == bounded::textOf(reference),
               "the trees' texts differ where no bound was reached");

@@ -5,7 +5,8 @@
 // tokens being the entries of the dictionary libFuzzer is given (-dict=, scripts/fuzz passes
 // fuzz/dicts/html.dict). One mutation in eight is libFuzzer's own, on the bytes.
 //
-// An input is plain HTML, so any page (a regression of another HTML target) replays here.
+// An input is plain HTML, so any page (a regression of another HTML target) replays here. Each is
+// checked as it is and once more after a start in the head.
 
 #include "BoundedParse.h"
 #include "PageRead.h"
@@ -15,6 +16,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <random>
 #include <string>
 #include <string_view>
@@ -184,9 +186,29 @@ extern "C" size_t LLVMFuzzerCustomCrossOver(const uint8_t *data1, size_t size1, 
     return 0;
 }
 
+namespace {
+
+// The insertion modes of the head (in head, in head noscript, a template in the head) are reached
+// only by pages that open with them, which token sequences rarely do. Each input is checked once
+// more after one of these starts, chosen by its size; the copy is exactly as large as its bytes,
+// so a read past its end is seen.
+void checkFromHead(const uint8_t *data, size_t size)
+{
+    static const std::string_view starts[] = {"<head>", "<head><noscript>", "<head><template>"};
+    const std::string_view start = starts[size % std::size(starts)];
+    const std::unique_ptr<char[]> page(new char[start.size() + size]);
+    std::memcpy(page.get(), start.data(), start.size());
+    if (size > 0)
+        std::memcpy(page.get() + start.size(), data, size);
+    fuzz::checkBoundedParse(page.get(), start.size() + size);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     fuzz::checkBoundedParse(reinterpret_cast<const char *>(data), size);
+    checkFromHead(data, size);
     return fuzz::readPageOrRefusal([&] {
         const html::HtmlDocument page(fuzz::bytesOf(data, size));
         (void)page.root().text();
