@@ -154,6 +154,10 @@ FakeReply blogPage(const FakeRequest &request)
 FakeReply mobilePost(const FakeRequest &request)
 {
     const QByteArray id = request.path.mid(1).split('/').value(0);
+    // "frameset…" blogs serve 3 MB of nested unknown tags and then a frameset, which replaces the
+    // body with everything nested in it (freeing that once overflowed the parser's stack).
+    if (id.startsWith("frameset"))
+        return FakeReply::html(QByteArray("<x>").repeated(1000000) + "<frameset>");
     const int n = pseudoCount(id, 6, 5) + 1;
     QByteArray body;
     // "deep…" blogs write like old editors: paragraphs whose fonts are never closed, which nest
