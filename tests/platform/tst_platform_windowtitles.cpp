@@ -7,9 +7,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <dirent.h>
 #include <future>
 #include <memory>
+#include <new>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 
 // Xlib last: its macros (None, Bool, Status, ...) clash with Qt's headers.
 #include <X11/Xatom.h>
@@ -144,6 +148,93 @@ int recordingIoErrorHandler(Display *)
     return 0;
 }
 
+std::atomic<int> g_countedIoErrors{0};
+
+int countingIoErrorHandler(Display *)
+{
+    ++g_countedIoErrors;
+    return 0;
+}
+
+// Called after the I/O error handler; returning keeps the process alive.
+void stayAfterConnectionLoss(Display *, void *) {}
+
+// A handler of another part of the process that forwards to the one it replaced, as chaining
+// handlers do.
+XErrorHandler g_replacedError = nullptr;
+XIOErrorHandler g_replacedIo = nullptr;
+std::atomic<int> g_chainedErrors{0};
+std::atomic<int> g_chainedIoErrors{0};
+
+int chainingErrorHandler(Display *display, XErrorEvent *event)
+{
+    ++g_chainedErrors;
+    return g_replacedError ? g_replacedError(display, event) : 0;
+}
+
+int chainingIoErrorHandler(Display *display)
+{
+    ++g_chainedIoErrors;
+    return g_replacedIo ? g_replacedIo(display) : 0;
+}
+
+// The sockets the process has open.
+QSet<QByteArray> openSockets()
+{
+    QSet<QByteArray> sockets;
+    DIR *folder = ::opendir("/proc/self/fd");
+    if (!folder)
+        return sockets;
+    while (const dirent *entry = ::readdir(folder)) {
+        char target[256];
+        const QByteArray path = QByteArray("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = ::readlink(path.constData(), target, sizeof target);
+        if (length > 0 && QByteArray(target, int(length)).startsWith("socket:"))
+            sockets.insert(QByteArray(target, int(length)));
+    }
+    ::closedir(folder);
+    return sockets;
+}
+
+// Whether the server answers a round trip on the connection, which is closed afterwards; it needs
+// an I/O error handler that returns, and an exit handler that returns. A server that another
+// connection keeps grabbed answers no one else: then the server is stopped, which ends the round
+// trip.
+bool answersRoundTripAndClose(Display *connection, XvfbServer &server)
+{
+    std::promise<void> answered;
+    std::future<void> done = answered.get_future();
+    // The thread that waited for the reply also closes: Xlib's lock on a connection that broke while
+    // a thread waited on it is not to be taken by another thread.
+    std::thread roundTrip([connection, &answered] {
+        XSync(connection, False);
+        answered.set_value();
+        XCloseDisplay(connection);
+    });
+    const bool inTime = done.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    if (!inTime)
+        server.stop();
+    roundTrip.join();
+    return inTime;
+}
+
+// A new connection to the server gets an X error, then loses its connection; each goes to the
+// handlers installed at that moment.
+bool causeErrorsOnAnotherConnection(const QString &display)
+{
+    Display *connection = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!connection)
+        return false;
+    XSetIOErrorExitHandler(connection, stayAfterConnectionLoss, nullptr);
+    XDestroyWindow(connection, 0x3fffffe);
+    XSync(connection, False);
+    // Reading ends: the next reply never comes. (Writing still works, so no SIGPIPE.)
+    ::shutdown(ConnectionNumber(connection), SHUT_RD);
+    XSync(connection, False);
+    XCloseDisplay(connection);
+    return true;
+}
+
 } // namespace
 
 class TestWindowTitles : public QObject
@@ -161,6 +252,10 @@ private slots:
     void protocolErrorDuringLookup();
     void windowsVanishDuringLookup();
     void errorsOnOtherConnectionsDuringLookup();
+    void walkThrowsUnderTheGrab_data();
+    void walkThrowsUnderTheGrab();
+    void handlersSwappedDuringLookups();
+    void chainingHandlerLeftInstalled();
     void windowToActivate_data();
     void windowToActivate();
     void activationGoesThroughTheWindowManager();
@@ -459,6 +554,158 @@ void TestWindowTitles::errorsOnOtherConnectionsDuringLookup()
     QCOMPARE(failures, 0);
     QVERIFY(errorsCaused > 0);
     QCOMPARE(g_countedErrors.load(), errorsCaused.load());
+}
+
+void TestWindowTitles::walkThrowsUnderTheGrab_data()
+{
+    QTest::addColumn<bool>("activate");
+    QTest::newRow("titles") << false;
+    QTest::newRow("activation") << true;
+}
+
+// Memory runs out while the walk holds the server. The exception leaves the lookup, which lets the
+// server go and closes its connection on the way: the other clients are served again (a grab left
+// behind would freeze the desktop), and the next lookup works.
+void TestWindowTitles::walkThrowsUnderTheGrab()
+{
+    QFETCH(bool, activate);
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    {
+        // Closed before the lookup: were the server stopped below, closing would end the process.
+        Client client(server.display());
+        QVERIFY(client.isOpen());
+        const Window window = client.create();
+        client.setNetWmName(window, QStringLiteral("Tessa Blog"));
+        client.map(window);
+        client.keepWindows();
+    }
+    DisplayVariable display(server.display().toLocal8Bit());
+
+    // Another client of the server, left waiting if the server stays grabbed.
+    Display *other = XOpenDisplay(server.display().toLocal8Bit().constData());
+    QVERIFY(other);
+    XSetIOErrorExitHandler(other, stayAfterConnectionLoss, nullptr);
+    const XErrorHandler processError = XSetErrorHandler(recordingErrorHandler);
+    const XIOErrorHandler processIo = XSetIOErrorHandler(recordingIoErrorHandler);
+    const auto restore = qScopeGuard([processError, processIo] {
+        platform::x11::setWalkHookForTesting({});
+        XSetErrorHandler(processError);
+        XSetIOErrorHandler(processIo);
+    });
+    auto closeOther = qScopeGuard([other] { XCloseDisplay(other); });
+    const QSet<QByteArray> socketsBefore = openSockets();
+
+    platform::x11::setWalkHookForTesting([] { throw std::bad_alloc(); });
+    if (activate)
+        QVERIFY_EXCEPTION_THROWN(platform::x11::activateWindowWithTitle(QStringLiteral("Tessa Blog")),
+                                 std::bad_alloc);
+    else
+        QVERIFY_EXCEPTION_THROWN(platform::x11::visibleTopLevelWindowTitles(), std::bad_alloc);
+    platform::x11::setWalkHookForTesting({});
+
+    closeOther.dismiss();
+    QVERIFY(answersRoundTripAndClose(other, server));
+    QVERIFY(openSockets().subtract(socketsBefore).isEmpty());
+    QVERIFY(XSetErrorHandler(recordingErrorHandler) == &recordingErrorHandler);
+    QVERIFY(XSetIOErrorHandler(recordingIoErrorHandler) == &recordingIoErrorHandler);
+    if (activate)
+        QVERIFY(platform::x11::activateWindowWithTitle(QStringLiteral("Tessa Blog")));
+    else
+        QCOMPARE(platform::x11::visibleTopLevelWindowTitles(),
+                 std::optional<QStringList>(QStringList{QStringLiteral("Tessa Blog")}));
+}
+
+// Another part of the process saves the error handlers and installs its own while a lookup runs
+// (here the walk does it, where another thread could), and later puts back what it saved: the
+// lookup's handlers. Its handlers are not replaced by the lookup meanwhile; the lookup's ones, left
+// installed, take the place of the process's handlers and hand each error on to them exactly once,
+// also after a lookup that found them installed; a lookup that ends with its own handlers
+// installed puts the process's ones back.
+void TestWindowTitles::handlersSwappedDuringLookups()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    Client client(server.display());
+    QVERIFY(client.isOpen());
+    const Window window = client.create();
+    client.setNetWmName(window, QStringLiteral("a window"));
+    client.map(window);
+    client.sync();
+    DisplayVariable display(server.display().toLocal8Bit());
+    const std::optional<QStringList> expected(QStringList{QStringLiteral("a window")});
+
+    g_countedErrors = 0;
+    g_countedIoErrors = 0;
+    const XErrorHandler processError = XSetErrorHandler(countingErrorHandler);
+    const XIOErrorHandler processIo = XSetIOErrorHandler(countingIoErrorHandler);
+    const auto restore = qScopeGuard([processError, processIo] {
+        platform::x11::setWalkHookForTesting({});
+        XSetErrorHandler(processError);
+        XSetIOErrorHandler(processIo);
+    });
+
+    XErrorHandler savedError = nullptr;
+    XIOErrorHandler savedIo = nullptr;
+    platform::x11::setWalkHookForTesting([&savedError, &savedIo] {
+        savedError = XSetErrorHandler(recordingErrorHandler);
+        savedIo = XSetIOErrorHandler(recordingIoErrorHandler);
+    });
+    for (int round = 1; round <= 2; ++round) {
+        QCOMPARE(platform::x11::visibleTopLevelWindowTitles(), expected);
+        QVERIFY(savedError != &countingErrorHandler && savedError != &recordingErrorHandler);
+        QVERIFY(savedIo != &countingIoErrorHandler && savedIo != &recordingIoErrorHandler);
+        QVERIFY(XSetErrorHandler(savedError) == &recordingErrorHandler);
+        QVERIFY(XSetIOErrorHandler(savedIo) == &recordingIoErrorHandler);
+
+        QVERIFY(causeErrorsOnAnotherConnection(server.display()));
+        QCOMPARE(g_countedErrors.load(), round);
+        QCOMPARE(g_countedIoErrors.load(), round);
+    }
+
+    platform::x11::setWalkHookForTesting({});
+    QCOMPARE(platform::x11::visibleTopLevelWindowTitles(), expected);
+    QVERIFY(XSetErrorHandler(countingErrorHandler) == &countingErrorHandler);
+    QVERIFY(XSetIOErrorHandler(countingIoErrorHandler) == &countingIoErrorHandler);
+}
+
+// Another part of the process installs handlers while a lookup runs that forward to the ones they
+// replaced, the lookup's, and keeps them installed. The next lookup hands errors of other
+// connections on to them, and they hand them back: an error goes round once and ends, instead of
+// going round until the stack runs out.
+void TestWindowTitles::chainingHandlerLeftInstalled()
+{
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    DisplayVariable display(server.display().toLocal8Bit());
+
+    g_chainedErrors = 0;
+    g_chainedIoErrors = 0;
+    g_replacedError = nullptr;
+    g_replacedIo = nullptr;
+    const XErrorHandler processError = XSetErrorHandler(recordingErrorHandler);
+    const XIOErrorHandler processIo = XSetIOErrorHandler(recordingIoErrorHandler);
+    const auto restore = qScopeGuard([processError, processIo] {
+        platform::x11::setWalkHookForTesting({});
+        XSetErrorHandler(processError);
+        XSetIOErrorHandler(processIo);
+    });
+
+    platform::x11::setWalkHookForTesting([] {
+        g_replacedError = XSetErrorHandler(chainingErrorHandler);
+        g_replacedIo = XSetIOErrorHandler(chainingIoErrorHandler);
+    });
+    QVERIFY(platform::x11::visibleTopLevelWindowTitles().has_value());
+    platform::x11::setWalkHookForTesting({});
+    QVERIFY(g_replacedError && g_replacedError != &recordingErrorHandler);
+    QVERIFY(g_replacedIo && g_replacedIo != &recordingIoErrorHandler);
+
+    QVERIFY(platform::x11::visibleTopLevelWindowTitles().has_value());
+    QVERIFY(causeErrorsOnAnotherConnection(server.display()));
+    QVERIFY(g_chainedErrors > 0);
+    QVERIFY(g_chainedIoErrors > 0);
+    QVERIFY(XSetErrorHandler(recordingErrorHandler) == &chainingErrorHandler);
+    QVERIFY(XSetIOErrorHandler(recordingIoErrorHandler) == &chainingIoErrorHandler);
 }
 
 void TestWindowTitles::windowToActivate_data()

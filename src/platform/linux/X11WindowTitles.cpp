@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <chrono>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -33,6 +35,12 @@ std::atomic<XIOErrorHandler> g_previousIo{nullptr};
 std::atomic<bool> g_previousStored{true};
 std::atomic<bool> g_protocolError{false};
 std::atomic<bool> g_connectionLost{false};
+// Set while this thread is in a handler the recording handlers forwarded to. A handler that
+// saved ours as its own previous one and forwards to it would otherwise bounce an error between
+// the two until the stack runs out.
+thread_local bool t_forwarding = false;
+// Runs under the grab of every lookup; empty in the program. Guarded by g_lookupMutex.
+std::function<void()> g_walkHook;
 
 // An error in another thread can come between installing a handler and storing the one it
 // replaced; the store follows at once.
@@ -45,9 +53,16 @@ void waitForPreviousHandlers()
 int recordProtocolError(Display *display, XErrorEvent *event)
 {
     if (display != g_lookupDisplay.load()) {
+        if (t_forwarding)
+            return 0;
         waitForPreviousHandlers();
         const XErrorHandler previous = g_previousError.load();
-        return previous ? previous(display, event) : 0;
+        if (!previous)
+            return 0;
+        t_forwarding = true;
+        const int result = previous(display, event);
+        t_forwarding = false;
+        return result;
     }
     g_protocolError = true;
     return 0;
@@ -56,9 +71,16 @@ int recordProtocolError(Display *display, XErrorEvent *event)
 int recordConnectionLoss(Display *display)
 {
     if (display != g_lookupDisplay.load()) {
+        if (t_forwarding)
+            return 0;
         waitForPreviousHandlers();
         const XIOErrorHandler previous = g_previousIo.load();
-        return previous ? previous(display) : 0;
+        if (!previous)
+            return 0;
+        t_forwarding = true;
+        const int result = previous(display);
+        t_forwarding = false;
+        return result;
     }
     g_connectionLost = true;
     return 0;
@@ -74,6 +96,13 @@ void keepRunningAfterConnectionLoss(Display *, void *)
 // Installs the recording handlers for one lookup on one connection and puts
 // the previous process-wide ones back afterwards. The caller holds
 // g_lookupMutex.
+//
+// Another thread may save the handlers and install its own while a lookup
+// runs; once it puts back what it saved, ours stay installed after the
+// lookup and forward every error to the stored previous ones. So ours are
+// never stored as the previous ones (they would forward to themselves), and
+// only ours are replaced afterwards: another thread's handler is left in
+// place for that thread to restore.
 class HandlerScope
 {
 public:
@@ -83,20 +112,61 @@ public:
         g_connectionLost = false;
         g_lookupDisplay = display;
         g_previousStored = false;
-        g_previousError = XSetErrorHandler(recordProtocolError);
-        g_previousIo = XSetIOErrorHandler(recordConnectionLoss);
+        const XErrorHandler previousError = XSetErrorHandler(recordProtocolError);
+        const XIOErrorHandler previousIo = XSetIOErrorHandler(recordConnectionLoss);
+        // Ours already installed: the stored ones are still the ones they replaced.
+        if (previousError != recordProtocolError)
+            g_previousError = previousError;
+        if (previousIo != recordConnectionLoss)
+            g_previousIo = previousIo;
         g_previousStored = true;
     }
     ~HandlerScope()
     {
-        XSetErrorHandler(g_previousError.load());
-        XSetIOErrorHandler(g_previousIo.load());
+        // Xlib only swaps: what comes out is put back unless it is ours.
+        const XErrorHandler currentError = XSetErrorHandler(g_previousError.load());
+        if (currentError != recordProtocolError)
+            XSetErrorHandler(currentError);
+        const XIOErrorHandler currentIo = XSetIOErrorHandler(g_previousIo.load());
+        if (currentIo != recordConnectionLoss)
+            XSetIOErrorHandler(currentIo);
         g_lookupDisplay = nullptr;
     }
     HandlerScope(const HandlerScope &) = delete;
     HandlerScope &operator=(const HandlerScope &) = delete;
 
     bool failed() const { return g_protocolError || g_connectionLost; }
+};
+
+// Owns a connection: closes it however the scope is left.
+struct DisplayCloser
+{
+    void operator()(Display *display) const { XCloseDisplay(display); }
+};
+using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
+
+// Holds the server from construction until end() or the end of the scope, an exception
+// included: a server left grabbed serves no other client, and the whole desktop stands still
+// until this connection closes. The ungrab is answered before the grab counts as ended.
+class ServerGrab
+{
+public:
+    explicit ServerGrab(Display *display) : m_display(display) { XGrabServer(m_display); }
+    ~ServerGrab() { end(); }
+    ServerGrab(const ServerGrab &) = delete;
+    ServerGrab &operator=(const ServerGrab &) = delete;
+
+    void end()
+    {
+        if (!m_display)
+            return;
+        XUngrabServer(m_display);
+        XSync(m_display, False);
+        m_display = nullptr;
+    }
+
+private:
+    Display *m_display;
 };
 
 // Frees what Xlib hands out.
@@ -323,7 +393,7 @@ private:
 // connections made meanwhile (ECONNRESET); only those are tried again, a little later each time.
 // XOpenDisplay reports a missing or unreachable display by returning null; it calls no error
 // handler.
-Display *openDisplay()
+DisplayHandle openDisplay()
 {
     Display *display = nullptr;
     std::chrono::milliseconds pause(50);
@@ -337,7 +407,7 @@ Display *openDisplay()
         if (!display && errno != EAGAIN && errno != ECONNRESET)
             break;
     }
-    return display;
+    return DisplayHandle(display);
 }
 
 // Reads the visible top-level windows on an open connection under the recording handlers, the
@@ -351,11 +421,12 @@ Display *openDisplay()
 std::optional<std::vector<TopLevelWindow>> readWindows(Display *display, const HandlerScope &scope)
 {
     XSetIOErrorExitHandler(display, keepRunningAfterConnectionLoss, nullptr);
-    XGrabServer(display);
+    ServerGrab grab(display);
     TitleReader reader(display, scope);
     const std::optional<std::vector<ListedWindow>> listed = reader.read();
-    XUngrabServer(display);
-    XSync(display, False);
+    if (g_walkHook)
+        g_walkHook();
+    grab.end();
     if (!listed || scope.failed())
         return std::nullopt;
     std::vector<TopLevelWindow> windows;
@@ -387,7 +458,8 @@ void requestActivation(Display *display, Window client)
 
 std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display)
 {
-    if (!display)
+    DisplayHandle connection(display);
+    if (!connection)
         return std::nullopt;
     std::optional<std::vector<TopLevelWindow>> windows;
     {
@@ -395,7 +467,7 @@ std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display)
         HandlerScope scope(display);
         windows = readWindows(display, scope);
     }
-    XCloseDisplay(display);
+    connection.reset();
     if (!windows)
         return std::nullopt;
     QStringList titles;
@@ -406,7 +478,7 @@ std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display)
 
 std::optional<QStringList> visibleTopLevelWindowTitles()
 {
-    return visibleTopLevelWindowTitlesAndClose(openDisplay());
+    return visibleTopLevelWindowTitlesAndClose(openDisplay().release());
 }
 
 std::optional<std::size_t> windowToActivate(const std::vector<TopLevelWindow> &windows, const QString &title)
@@ -426,7 +498,8 @@ std::optional<std::size_t> windowToActivate(const std::vector<TopLevelWindow> &w
 
 bool activateWindowWithTitle(const QString &title)
 {
-    Display *display = openDisplay();
+    const DisplayHandle connection = openDisplay();
+    Display *const display = connection.get();
     if (!display)
         return false;
     bool done = false;
@@ -447,8 +520,13 @@ bool activateWindowWithTitle(const QString &title)
             done = !scope.failed();
         }
     }
-    XCloseDisplay(display);
     return done;
+}
+
+void setWalkHookForTesting(std::function<void()> hook)
+{
+    std::lock_guard<std::mutex> lock(g_lookupMutex);
+    g_walkHook = std::move(hook);
 }
 
 } // namespace platform::x11

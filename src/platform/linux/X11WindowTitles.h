@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -20,14 +21,15 @@ namespace platform::x11 {
 //
 // Xlib's default error handlers end the process; they are replaced for the
 // duration of the call, and errors on the process's other connections go on
-// to the handlers it had. No display, or any X protocol or connection error
+// to the handlers it had; a handler another thread installs meanwhile is left
+// in place. No display, or any X protocol or connection error
 // on the lookup's connection, gives std::nullopt. Safe to call while other
 // threads use Xlib.
 std::optional<QStringList> visibleTopLevelWindowTitles();
 
 // The same on an already open connection, which is closed before returning
-// (also on failure). Kept separate so a test can break the connection
-// between opening and reading.
+// (also on failure, or when an exception leaves the call). Kept separate so
+// a test can break the connection between opening and reading.
 std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display);
 
 // One visible top-level window as the lookup sees it.
@@ -48,5 +50,9 @@ std::optional<std::size_t> windowToActivate(const std::vector<TopLevelWindow> &w
 // manager it also gets the input focus. Returns whether a window was found and the requests were
 // taken without an X error.
 bool activateWindowWithTitle(const QString &title);
+
+// For tests: runs inside every lookup while the server is grabbed, after the walk has read the
+// windows (it may throw). An empty function, the default, runs nothing.
+void setWalkHookForTesting(std::function<void()> hook);
 
 } // namespace platform::x11
