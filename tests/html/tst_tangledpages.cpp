@@ -105,6 +105,10 @@ void TestTangledPages::postRulesReadTheTextBeforeTheTangle_data()
         << "<template>" + QByteArray("<ul><ol>").repeated(255) + "<table></table></head>";
     QTest::newRow("template of ordered lists, then a template and </body>")
         << "<template>" + QByteArray("<ol>").repeated(520) + "<template></template></body>";
+    // A list waits under the table; the template below it must not go under the table too, which
+    // would put it right below the list once the table is closed.
+    QTest::newRow("template, list and cell, lists up to the bound, then </table> and </body>")
+        << "<template><ul><table><td>" + QByteArray("<ol><ul>").repeated(254) + "</table></body>";
     QTest::newRow("cell in a template in the head, MathML up to the bound, then a select")
         << "<head><template><table><tbody><tr><td>" + QByteArray("<math><mi>").repeated(260) +
                "<select></select></body>";
