@@ -279,11 +279,11 @@ constexpr int contextMin = 64;
 constexpr int contextMax = 2048;
 
 // MeCab looks a word up within 65,535 bytes of where the previous morpheme
-// ended, counting the blanks it skips on the way there: after a run of blanks
-// nearly that long it finds only the start of the word, or nothing. A read
-// therefore starts at its first non-blank and ends after its last, and a line
-// is cut after every run of blanks longer than this, which leaves the word
-// after a shorter run far more room than any word needs.
+// ended (or its read began), counting the blanks it skips on the way there:
+// after a run of blanks nearly that long it finds only the start of the word,
+// or nothing. A line is therefore cut after every run of blanks longer than
+// this, and the text after it read apart: no read then holds a longer run
+// before a word, which leaves the word far more room than any word needs.
 constexpr int blankRunMax = 16 * 1024;
 
 // How many distinct nouns one call keeps for sharing (see nouns()).
@@ -326,25 +326,6 @@ void NounAnalyser::forEachBlank(const QByteArray &line, int from, int to, BlankF
         previous = ch.c;
         i += ch.length;
     }
-}
-
-NounAnalyser::Span NounAnalyser::withoutOuterBlanks(const QByteArray &line, Span span) const
-{
-    const char *s = line.constData();
-    const int n = int(line.size());
-    while (span.begin < span.end) {
-        const Utf8Char ch = decodeAt(s, n, span.begin);
-        if (!isBlank(ch.c))
-            break;
-        span.begin += ch.length;
-    }
-    while (span.end > span.begin) {
-        const int last = characterStart(line, span.end - 1);
-        if (!isBlank(decodeAt(s, n, last).c))
-            break;
-        span.end = last;
-    }
-    return span;
 }
 
 std::vector<NounAnalyser::Span> NounAnalyser::runSpans(const QByteArray &utf8) const
@@ -492,14 +473,6 @@ void NounAnalyser::analyseLine(const QByteArray &line, MeCab::Lattice &lattice,
                     const int ceiling = std::min(hard.end, core.end + contextMax);
                     const int at = sentenceAfter(core.end + contextMin, ceiling);
                     read.end = at >= 0 ? at : characterStart(line, ceiling);
-                }
-                // Without the blanks it starts and ends with (see blankRunMax);
-                // MeCab finds no morpheme in them.
-                read = withoutOuterBlanks(line, read);
-                if (read.begin >= read.end) {
-                    morphemes.clear();
-                    piece(line, core, morphemes);
-                    continue;
                 }
 
                 lattice.set_sentence(s + read.begin, size_t(read.end - read.begin));

@@ -121,8 +121,6 @@ private:
     // their bounds: cut inside long runs that MeCab groups, and after long
     // runs of blanks.
     std::vector<Span> runSpans(const QByteArray &utf8) const;
-    // The span without the blanks it starts and ends with.
-    Span withoutOuterBlanks(const QByteArray &line, Span span) const;
     // Calls `blank` with the offset of each blank in [from, to) and whether it
     // ends a line or a sentence (follows ".", "!", "?", ...).
     template <typename BlankFn>

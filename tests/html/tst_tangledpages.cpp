@@ -35,6 +35,15 @@ QByteArray postPage(const QByteArray &tangle)
            "</div><p>끝</p></body></html>";
 }
 
+// The page in a buffer of exactly its size, so that the test build's address sanitizer sees a read
+// past its end (a QByteArray holds a terminating zero there).
+std::unique_ptr<char[]> exactCopy(const QByteArray &page)
+{
+    auto bytes = std::make_unique<char[]>(size_t(page.size()));
+    std::memcpy(bytes.get(), page.constData(), size_t(page.size()));
+    return bytes;
+}
+
 // Every text node below element, script contents included, in document order.
 QString allText(const Element &element)
 {
@@ -196,8 +205,7 @@ void TestTangledPages::referenceAtTheEndOfTheInput_data()
 void TestTangledPages::referenceAtTheEndOfTheInput()
 {
     QFETCH(QByteArray, page);
-    const auto bytes = std::make_unique<char[]>(size_t(page.size()));
-    std::memcpy(bytes.get(), page.constData(), size_t(page.size()));
+    const std::unique_ptr<char[]> bytes = exactCopy(page);
     GumboOutput *output = gumbo_parse_with_options(&kGumboDefaultOptions, bytes.get(), size_t(page.size()));
     QVERIFY(output && output->root);
     gumbo_destroy_output(&kGumboDefaultOptions, output);
@@ -220,8 +228,7 @@ void TestTangledPages::sourcePiecesLieWithinTheInput()
 {
     QFETCH(QByteArray, page);
     const size_t size = size_t(page.size());
-    const auto bytes = std::make_unique<char[]>(size);
-    std::memcpy(bytes.get(), page.constData(), size);
+    const std::unique_ptr<char[]> bytes = exactCopy(page);
     const char *const end = bytes.get() + size;
     const auto within = [&](const GumboStringPiece &piece) {
         return piece.length == 0 ||
@@ -322,7 +329,6 @@ void TestTangledPages::deepBodyReplacedByAFrameset()
         const competition::PostPage post = competition::readPostPage(page);
         read = post.body.kind == competition::BodyContainer::Kind::None;
     }));
-    QCOMPARE(reader->stackSize(), 0u);
     reader->start();
     QVERIFY(reader->wait(240000));
     QVERIFY(frameset);

@@ -235,6 +235,29 @@ bool causeErrorsOnAnotherConnection(const QString &display)
     return true;
 }
 
+// Installs handlers as the process's own for one test; puts back the ones before and clears the
+// lookup's walk hook however the test ends.
+class ProcessHandlers
+{
+public:
+    ProcessHandlers(XErrorHandler error, XIOErrorHandler io)
+        : m_error(XSetErrorHandler(error)), m_io(XSetIOErrorHandler(io))
+    {
+    }
+    ~ProcessHandlers()
+    {
+        platform::x11::setWalkHookForTesting({});
+        XSetErrorHandler(m_error);
+        XSetIOErrorHandler(m_io);
+    }
+    ProcessHandlers(const ProcessHandlers &) = delete;
+    ProcessHandlers &operator=(const ProcessHandlers &) = delete;
+
+private:
+    XErrorHandler m_error;
+    XIOErrorHandler m_io;
+};
+
 } // namespace
 
 class TestWindowTitles : public QObject
@@ -586,13 +609,7 @@ void TestWindowTitles::walkThrowsUnderTheGrab()
     Display *other = XOpenDisplay(server.display().toLocal8Bit().constData());
     QVERIFY(other);
     XSetIOErrorExitHandler(other, stayAfterConnectionLoss, nullptr);
-    const XErrorHandler processError = XSetErrorHandler(recordingErrorHandler);
-    const XIOErrorHandler processIo = XSetIOErrorHandler(recordingIoErrorHandler);
-    const auto restore = qScopeGuard([processError, processIo] {
-        platform::x11::setWalkHookForTesting({});
-        XSetErrorHandler(processError);
-        XSetIOErrorHandler(processIo);
-    });
+    const ProcessHandlers processHandlers(recordingErrorHandler, recordingIoErrorHandler);
     auto closeOther = qScopeGuard([other] { XCloseDisplay(other); });
     const QSet<QByteArray> socketsBefore = openSockets();
 
@@ -637,13 +654,7 @@ void TestWindowTitles::handlersSwappedDuringLookups()
 
     g_countedErrors = 0;
     g_countedIoErrors = 0;
-    const XErrorHandler processError = XSetErrorHandler(countingErrorHandler);
-    const XIOErrorHandler processIo = XSetIOErrorHandler(countingIoErrorHandler);
-    const auto restore = qScopeGuard([processError, processIo] {
-        platform::x11::setWalkHookForTesting({});
-        XSetErrorHandler(processError);
-        XSetIOErrorHandler(processIo);
-    });
+    const ProcessHandlers processHandlers(countingErrorHandler, countingIoErrorHandler);
 
     XErrorHandler savedError = nullptr;
     XIOErrorHandler savedIo = nullptr;
@@ -683,13 +694,7 @@ void TestWindowTitles::chainingHandlerLeftInstalled()
     g_chainedIoErrors = 0;
     g_replacedError = nullptr;
     g_replacedIo = nullptr;
-    const XErrorHandler processError = XSetErrorHandler(recordingErrorHandler);
-    const XIOErrorHandler processIo = XSetIOErrorHandler(recordingIoErrorHandler);
-    const auto restore = qScopeGuard([processError, processIo] {
-        platform::x11::setWalkHookForTesting({});
-        XSetErrorHandler(processError);
-        XSetIOErrorHandler(processIo);
-    });
+    const ProcessHandlers processHandlers(recordingErrorHandler, recordingIoErrorHandler);
 
     platform::x11::setWalkHookForTesting([] {
         g_replacedError = XSetErrorHandler(chainingErrorHandler);
