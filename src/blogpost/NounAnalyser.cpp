@@ -132,7 +132,10 @@ private:
             m_lattice.reset(m_model.createLattice());
         Found found{0, -1, false};
         if (m_lattice) {
-            const MeCab::Node *first = m_model.lookup(key.data(), key.data() + key.size(), m_lattice.get());
+            // MeCab looks the rest of a key that ends in blanks up to a NUL:
+            // the copy ends the key there.
+            m_key.assign(key);
+            const MeCab::Node *first = m_model.lookup(m_key.data(), m_key.data() + m_key.size(), m_lattice.get());
             if (first)
                 found.charClass = first->char_type;
             for (const MeCab::Node *node = first; node; node = node->bnext) {
@@ -152,6 +155,7 @@ private:
     const MeCab::Model &m_model;
     const QByteArray &m_utf8;
     std::unique_ptr<MeCab::Lattice> m_lattice;
+    std::string m_key;
     std::unordered_map<std::string_view, Found> m_known;
     std::unordered_map<int, bool> m_groups;
 };
@@ -278,14 +282,6 @@ namespace {
 constexpr int contextMin = 64;
 constexpr int contextMax = 2048;
 
-// MeCab looks a word up within 65,535 bytes of where the previous morpheme
-// ended (or its read began), counting the blanks it skips on the way there:
-// after a run of blanks nearly that long it finds only the start of the word,
-// or nothing. A line is therefore cut after every run of blanks longer than
-// this, and the text after it read apart: no read then holds a longer run
-// before a word, which leaves the word far more room than any word needs.
-constexpr int blankRunMax = 16 * 1024;
-
 // How many distinct nouns one call keeps for sharing (see nouns()).
 constexpr std::size_t sharedNounsMax = 1 << 16;
 
@@ -335,25 +331,14 @@ std::vector<NounAnalyser::Span> NounAnalyser::runSpans(const QByteArray &utf8) c
     std::vector<int> cuts;
     WordFinder words(*m_model, utf8);
     int stretch = 0;
-    int blankRun = -1; // where the current run of blanks starts; -1: none
     for (int i = 0; i <= n;) {
         const Utf8Char ch = i < n ? decodeAt(s, n, i) : Utf8Char{0, 1};
-        const bool blank = i < n && isBlank(ch.c);
-        if (i == n || blank) {
+        if (i == n || isBlank(ch.c)) {
             if (i - stretch > m_bounds.runBytes) {
                 const std::vector<int> more = groupingCuts(words, utf8, stretch, i, m_bounds.runBytes);
                 cuts.insert(cuts.end(), more.begin(), more.end());
             }
             stretch = i + ch.length;
-        }
-        if (blank) {
-            if (blankRun < 0)
-                blankRun = i;
-        } else {
-            // The word after a long run of blanks starts a span of its own.
-            if (blankRun >= 0 && i < n && i - blankRun > blankRunMax)
-                cuts.push_back(i);
-            blankRun = -1;
         }
         i += ch.length;
     }
@@ -430,10 +415,49 @@ int NounAnalyser::pieceEnd(const QByteArray &line, int begin, int end) const
     return uncovered > begin ? uncovered : characterStart(line, unbrokenLimit);
 }
 
-template <typename PieceFn>
-void NounAnalyser::analyseLine(const QByteArray &line, MeCab::Lattice &lattice,
-                               std::vector<Morpheme> &morphemes, PieceFn piece) const
+QByteArray NounAnalyser::shortenBlankRuns(const QByteArray &line, std::vector<Shift> *shifts) const
 {
+    const char *s = line.constData();
+    const int n = int(line.size());
+    QByteArray out;
+    int copied = 0;       // the bytes of the line before this are in `out`
+    int afterFirst = -1;  // the end of the first blank of the current run; -1: not in a run
+    for (int i = 0; i <= n;) {
+        const Utf8Char ch = i < n ? decodeAt(s, n, i) : Utf8Char{0, 1};
+        if (i < n && isBlank(ch.c)) {
+            if (afterFirst < 0)
+                afterFirst = i + ch.length;
+        } else {
+            if (afterFirst >= 0 && i > afterFirst) {
+                if (copied == 0)
+                    out.reserve(n);
+                out.append(s + copied, afterFirst - copied);
+                copied = i;
+                if (shifts)
+                    shifts->push_back({int(out.size()), i});
+            }
+            afterFirst = -1;
+        }
+        i += ch.length;
+    }
+    if (copied == 0)
+        return line;
+    out.append(s + copied, n - copied);
+    return out;
+}
+
+int NounAnalyser::LineRead::toText(int at) const
+{
+    const auto after = std::upper_bound(shifts.begin(), shifts.end(), at,
+                                        [](int x, const Shift &shift) { return x < shift.read; });
+    return after == shifts.begin() ? at : at + (std::prev(after)->text - std::prev(after)->read);
+}
+
+template <typename PieceFn>
+void NounAnalyser::analyseLine(const QByteArray &line, Scratch &scratch, PieceFn piece) const
+{
+    MeCab::Lattice &lattice = scratch.lattice;
+    std::vector<Morpheme> &morphemes = scratch.morphemes;
     const char *s = line.constData();
     // The latest sentence end at or after `floor` and at or before `at`, and
     // the first at or after `at` and at or before `ceiling`; -1: none.
@@ -475,20 +499,24 @@ void NounAnalyser::analyseLine(const QByteArray &line, MeCab::Lattice &lattice,
                     read.end = at >= 0 ? at : characterStart(line, ceiling);
                 }
 
-                lattice.set_sentence(s + read.begin, size_t(read.end - read.begin));
+                // MeCab reads on to a NUL when the read ends in blanks, and
+                // places what it finds there past the end of its own arrays:
+                // it is handed a copy that ends in one.
+                scratch.read.assign(s + read.begin, size_t(read.end - read.begin));
+                lattice.set_sentence(scratch.read.c_str(), scratch.read.size());
                 if (m_tagger->parse(&lattice)) {
                     morphemes.clear();
                     for (const MeCab::Node *node = lattice.bos_node(); node; node = node->next) {
                         if (node->stat == MECAB_BOS_NODE || node->stat == MECAB_EOS_NODE)
                             continue;
-                        const int begin = int(node->surface - s);
+                        const int begin = read.begin + int(node->surface - scratch.read.data());
                         if (begin < core.begin || begin >= core.end || begin < covered)
                             continue;
                         morphemes.push_back(
                             {{begin, begin + int(node->length)}, node->feature && node->feature[0] == 'N'});
                         covered = begin + int(node->length);
                     }
-                    piece(line, core, morphemes);
+                    piece(core, morphemes);
                     continue;
                 }
                 if (!QString::fromLocal8Bit(lattice.what()).contains(QStringLiteral("too long")))
@@ -521,12 +549,13 @@ void NounAnalyser::analyseLine(const QByteArray &line, MeCab::Lattice &lattice,
 }
 
 template <typename PieceFn>
-void NounAnalyser::analyse(const QString &text, PieceFn piece) const
+void NounAnalyser::analyse(const QString &text, bool mapToText, PieceFn piece) const
 {
     std::unique_ptr<MeCab::Lattice> lattice(m_model->createLattice());
     if (!lattice)
         throw NounAnalysisError("MeCab could not make a lattice");
-    std::vector<Morpheme> morphemes;
+    Scratch scratch{*lattice, {}, {}};
+    std::vector<Shift> shifts;
     // Line by line: a line begins with the line ends before it.
     const QChar *d = text.constData();
     const int n = int(text.size());
@@ -534,7 +563,12 @@ void NounAnalyser::analyse(const QString &text, PieceFn piece) const
         ++i;
         while (i < n && !(endsLine(d[i]) && !endsLine(d[i - 1])))
             ++i;
-        analyseLine(QStringView(d + begin, i - begin).toUtf8(), *lattice, morphemes, piece);
+        const QByteArray utf8 = QStringView(d + begin, i - begin).toUtf8();
+        shifts.clear();
+        const QByteArray read = shortenBlankRuns(utf8, mapToText ? &shifts : nullptr);
+        const LineRead line{utf8, read, shifts};
+        analyseLine(read, scratch,
+                    [&](Span core, const std::vector<Morpheme> &morphemes) { piece(line, core, morphemes); });
         begin = i;
     }
 }
@@ -542,8 +576,9 @@ void NounAnalyser::analyse(const QString &text, PieceFn piece) const
 QStringList NounAnalyser::pieces(const QString &text) const
 {
     QStringList out;
-    analyse(text, [&](const QByteArray &line, Span core, const std::vector<Morpheme> &) {
-        out << QString::fromUtf8(line.constData() + core.begin, core.end - core.begin);
+    analyse(text, true, [&](const LineRead &line, Span core, const std::vector<Morpheme> &) {
+        const int begin = line.toText(core.begin);
+        out << QString::fromUtf8(line.text.constData() + begin, line.toText(core.end) - begin);
     });
     return out;
 }
@@ -554,11 +589,11 @@ QStringList NounAnalyser::nouns(const QString &text) const
     // A noun met again shares the text of an earlier one, so that the list
     // costs a pointer for each noun that repeats.
     std::unordered_map<std::string, QString> shared;
-    analyse(text, [&](const QByteArray &line, Span, const std::vector<Morpheme> &morphemes) {
+    analyse(text, false, [&](const LineRead &line, Span, const std::vector<Morpheme> &morphemes) {
         for (const Morpheme &m : morphemes) {
             if (!m.noun)
                 continue;
-            std::string bytes(line.constData() + m.span.begin, size_t(m.span.end - m.span.begin));
+            std::string bytes(line.read.constData() + m.span.begin, size_t(m.span.end - m.span.begin));
             if (const auto it = shared.find(bytes); it != shared.end()) {
                 result.append(it->second);
                 continue;

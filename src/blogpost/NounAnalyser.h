@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace MeCab {
@@ -89,9 +90,10 @@ public:
     // taken nearest to its middle. A piece cut from a line is read with the
     // sentence before it and the one after it and keeps the morphemes that
     // start inside it, so that the cut changes what MeCab finds as little as
-    // a sentence boundary can. A piece also ends after a very long run of
-    // blanks (over 16 KiB), and the text after the run is read without what
-    // came before it.
+    // a sentence boundary can. MeCab reads every run of two or more blanks
+    // as its first blank (a run's length changes no noun), and lines are cut
+    // where that shortened form of them would be; a piece holds the whole of
+    // each run it reads.
     QStringList pieces(const QString &text) const;
 
     QString dictDir() const { return m_dictDir; }
@@ -107,19 +109,45 @@ private:
         Span span;
         bool noun;
     };
-    // Reads the text line by line, each line's UTF-8 form piece by piece;
-    // calls `piece` with the line, the piece's span in it and the morphemes
-    // that start in the piece.
+    // From `read` on, the offsets of the shortened line are `text - read`
+    // further on in the line.
+    struct Shift
+    {
+        int read;
+        int text;
+    };
+    // A line, in UTF-8, and the form of it that MeCab reads.
+    struct LineRead
+    {
+        const QByteArray &text;
+        const QByteArray &read;
+        const std::vector<Shift> &shifts; // empty unless asked for
+        // Where an offset in `read` lies in `text`: after a shortened run,
+        // right after the whole run.
+        int toText(int at) const;
+    };
+    // What one analysis reuses from read to read.
+    struct Scratch
+    {
+        MeCab::Lattice &lattice;
+        std::vector<Morpheme> morphemes;
+        std::string read; // the bytes of the current read, and a NUL after them
+    };
+    // Reads the text line by line, each line's shortened UTF-8 form piece by
+    // piece; calls `piece` with the line, the piece's span in its shortened
+    // form and the morphemes that start in the piece. The shifts of each line
+    // are kept only when `mapToText` is set.
     template <typename PieceFn>
-    void analyse(const QString &text, PieceFn piece) const;
+    void analyse(const QString &text, bool mapToText, PieceFn piece) const;
     template <typename PieceFn>
-    void analyseLine(const QByteArray &line, MeCab::Lattice &lattice, std::vector<Morpheme> &morphemes,
-                     PieceFn piece) const;
+    void analyseLine(const QByteArray &line, Scratch &scratch, PieceFn piece) const;
+    // The line with every run of two or more blanks shortened to its first
+    // blank (the line itself when it has none), and where each run ended.
+    QByteArray shortenBlankRuns(const QByteArray &line, std::vector<Shift> *shifts) const;
     // Where the piece of the line that starts at `begin` ends, `end` at most.
     int pieceEnd(const QByteArray &line, int begin, int end) const;
     // The spans of the line that are read apart, without context across
-    // their bounds: cut inside long runs that MeCab groups, and after long
-    // runs of blanks.
+    // their bounds: cut inside long runs that MeCab groups.
     std::vector<Span> runSpans(const QByteArray &utf8) const;
     // Calls `blank` with the offset of each blank in [from, to) and whether it
     // ends a line or a sentence (follows ".", "!", "?", ...).

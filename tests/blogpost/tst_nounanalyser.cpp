@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -100,6 +101,10 @@ QString todayAndLately()
     return text;
 }
 
+// The words of each line of readsEndingInABlank, and how often it holds them.
+const QString kWords = QStringLiteral("캠핑 맛집 자전거 강남 의자 ");
+constexpr int kWordRounds = 3000;
+
 QString fetchedDict()
 {
     return QStringLiteral(TESSARO_FETCHED_DIC);
@@ -140,6 +145,12 @@ private slots:
     void refusedLineIsCutAtSentenceEnds();
     void longBlankRunsKeepTheWords_data();
     void longBlankRunsKeepTheWords();
+    void blankRunReadsAsOneBlank_data();
+    void blankRunReadsAsOneBlank();
+    void runAtEveryBlankOfAPost_data();
+    void runAtEveryBlankOfAPost();
+    void readsEndingInABlank_data();
+    void readsEndingInABlank();
 
     void resolveDictDir_data();
     void resolveDictDir();
@@ -439,8 +450,8 @@ void TestNounAnalyser::piecesKeepTheText_data()
 }
 
 // The pieces put together give the text again; none is longer than the bound
-// (for a stretch without blanks, the bound of such stretches), and none
-// begins inside a character.
+// as MeCab reads it, each run of blanks as one (for a stretch without blanks,
+// the bound of such stretches), and none begins inside a character.
 void TestNounAnalyser::piecesKeepTheText()
 {
     QFETCH(QString, text);
@@ -448,8 +459,9 @@ void TestNounAnalyser::piecesKeepTheText()
     const NounAnalyser analyser(QStringLiteral(TESSARO_DEFAULT_DIC), bounds);
     const QStringList pieces = analyser.pieces(text);
     QCOMPARE(pieces.join(QString()), QString::fromUtf8(text.toUtf8()));
+    static const QRegularExpression blankRun(QStringLiteral("([ \\t\\n])[ \\t\\n]+"));
     for (const QString &piece : pieces) {
-        const QByteArray bytes = piece.toUtf8();
+        const QByteArray bytes = QString(piece).replace(blankRun, QStringLiteral("\\1")).toUtf8();
         QVERIFY2(!bytes.isEmpty(), "empty piece");
         QVERIFY2(bytes.size() <= std::max(bounds.pieceBytes, bounds.unbrokenBytes), bytes.constData());
         if (bytes.indexOf(' ', 1) > 0) // a blank after the one a piece may start with
@@ -669,6 +681,129 @@ void TestNounAnalyser::longBlankRunsKeepTheWords()
     QCOMPARE(analyser.pieces(text).join(QString()), text);
     QCOMPARE(analyser.nouns(text), (QStringList{QStringLiteral("맛집"), QStringLiteral("캠핑"),
                                                 QStringLiteral("강남"), QStringLiteral("의자")}));
+}
+
+void TestNounAnalyser::blankRunReadsAsOneBlank_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QChar>("blank");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<PieceBounds>("bounds");
+    const QChar space(QLatin1Char(' '));
+    const QChar tab(QLatin1Char('\t'));
+    const QChar lineFeed(QLatin1Char('\n'));
+    const QString words = QStringLiteral("맛집 캠핑 강남 의자");
+    const int unbounded = std::numeric_limits<int>::max();
+    // MeCab once looked the rest of a read that ended in blanks up to the next
+    // NUL, past the read, and stored the word it found there beyond its own
+    // array: a run of more than 16 KiB of blanks (then read on its own), or
+    // the end of a piece's context just after a blank.
+    for (const int count : {16385, 30000, 65510}) {
+        QTest::addRow("%d spaces between the words", count)
+            << QStringLiteral("맛집 캠핑") << QStringLiteral("강남 의자") << space << count << PieceBounds{};
+    }
+    QTest::newRow("20000 line feeds before the words") << QString() << words << lineFeed << 20000 << PieceBounds{};
+    QTest::newRow("20000 tabs after the words") << words << QString() << tab << 20000 << PieceBounds{};
+    const QString sentences = QStringLiteral("캠핑 텐트와 의자를 샀습니다. 오늘은 강남 맛집에 다녀왔어요! ").repeated(10);
+    QTest::newRow("a post's first space as 16385 spaces")
+        << QStringLiteral("캠핑") << sentences.mid(2) << space << 16385 << PieceBounds{};
+    // In a line longer than a piece, the run lies across a cut; read whole,
+    // the run and the sentences around it are one read.
+    const QString line = QString(kFortyLines).replace(QLatin1Char('\n'), QLatin1Char(' ')).repeated(20);
+    const QString left = line.left(line.size() / 2);
+    const QString right = line.mid(line.size() / 2 + 1);
+    for (const int count : {2, 3000, 70000}) {
+        QTest::addRow("%d spaces in the middle of a long line", count)
+            << left << right << space << count << PieceBounds{};
+        QTest::addRow("%d spaces in the middle of a long line, pieces of 500 bytes", count)
+            << left << right << space << count << PieceBounds{500, 512};
+    }
+    QTest::newRow("70000 spaces in the middle of a long line, pieces unbounded")
+        << left << right << space << 70000 << PieceBounds{unbounded, 512, unbounded};
+}
+
+// A run of blanks reads as a single blank would, whatever its length and
+// wherever it falls among the pieces.
+void TestNounAnalyser::blankRunReadsAsOneBlank()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QChar, blank);
+    QFETCH(int, count);
+    QFETCH(PieceBounds, bounds);
+    const QString dir = fetchedDict();
+    QVERIFY2(QFileInfo::exists(dir + QStringLiteral("/sys.dic")), qPrintable(dir));
+    const NounAnalyser analyser(dir, bounds);
+    const QString text = before + QString(count, blank) + after;
+    const QStringList expected = analyser.nouns(before + blank + after);
+    QVERIFY(expected.size() >= 4);
+    QCOMPARE(analyser.pieces(text).join(QString()), text);
+    QCOMPARE(analyser.nouns(text), expected);
+}
+
+void TestNounAnalyser::runAtEveryBlankOfAPost_data()
+{
+    QTest::addColumn<QChar>("blank");
+    QTest::addColumn<int>("count");
+    for (const char c : {' ', '\t', '\n'})
+        QTest::addRow("20000 of U+%04X", c) << QChar(QLatin1Char(c)) << 20000;
+}
+
+// Each space of a post in turn made a long run of blanks gives the nouns of
+// the post with a single blank of that kind there.
+void TestNounAnalyser::runAtEveryBlankOfAPost()
+{
+    QFETCH(QChar, blank);
+    QFETCH(int, count);
+    const QString dir = fetchedDict();
+    QVERIFY2(QFileInfo::exists(dir + QStringLiteral("/sys.dic")), qPrintable(dir));
+    const NounAnalyser analyser(dir);
+    const QString run(count, blank);
+    int positions = 0;
+    for (int at = kFortyLines.indexOf(QLatin1Char(' ')); at >= 0; at = kFortyLines.indexOf(QLatin1Char(' '), at + 1)) {
+        const QString one = QString(kFortyLines).replace(at, 1, blank);
+        const QString text = QString(kFortyLines).replace(at, 1, run);
+        const QStringList nouns = analyser.nouns(text);
+        if (nouns != analyser.nouns(one))
+            QFAIL(qPrintable(QStringLiteral("the run at %1 changes the nouns: %2")
+                                 .arg(at)
+                                 .arg(kFortyLines.mid(std::max(0, at - 20), 40))));
+        ++positions;
+    }
+    QVERIFY(positions > 200);
+}
+
+void TestNounAnalyser::readsEndingInABlank_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<PieceBounds>("bounds");
+    // Lines longer than a piece with no sentence end: the context after each
+    // cut ends wherever 2 KiB runs out, with these words often just after a
+    // blank and before a word of two syllables or more. In the usual pieces,
+    // the first read of each line ends so: it is the longest read of the
+    // line, the one after which MeCab once wrote past its arrays.
+    const QString line = QStringLiteral("의자 ") + kWords.repeated(kWordRounds);
+    const QString lines = (line + QLatin1Char('\n')).repeated(3);
+    QTest::newRow("three lines of 114 KB") << lines << PieceBounds{};
+    QTest::newRow("three lines of 114 KB, pieces of 1000 bytes") << lines << PieceBounds{1000, 512};
+}
+
+// Every read that ends in a blank gives its nouns and nothing of the text
+// after it (run under valgrind as well, which sees inside MeCab).
+void TestNounAnalyser::readsEndingInABlank()
+{
+    QFETCH(QString, text);
+    QFETCH(PieceBounds, bounds);
+    const QString dir = fetchedDict();
+    QVERIFY2(QFileInfo::exists(dir + QStringLiteral("/sys.dic")), qPrintable(dir));
+    const NounAnalyser analyser(dir, bounds);
+    QVERIFY(analyser.pieces(text).size() > 3);
+    const QStringList nouns = analyser.nouns(text);
+    const QStringList words = kWords.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QCOMPARE(nouns.size(), text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size());
+    for (const QString &word : words)
+        QCOMPARE(nouns.count(word), text.count(word));
 }
 
 QTEST_GUILESS_MAIN(TestNounAnalyser)
