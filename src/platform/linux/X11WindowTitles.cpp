@@ -130,8 +130,9 @@ private:
 
 template <typename Handler> thread_local std::ptrdiff_t PreviousHandlers<Handler>::t_below = kNotForwarding;
 
-PreviousHandlers<XErrorHandler> g_previousError;
-PreviousHandlers<XIOErrorHandler> g_previousIo;
+// Never destroyed: ours can stay reachable through another handler until the process has ended.
+PreviousHandlers<XErrorHandler> &g_previousError = *new PreviousHandlers<XErrorHandler>;
+PreviousHandlers<XIOErrorHandler> &g_previousIo = *new PreviousHandlers<XIOErrorHandler>;
 
 int recordProtocolError(Display *display, XErrorEvent *event)
 {
