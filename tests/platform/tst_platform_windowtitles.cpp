@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <future>
 #include <memory>
 #include <new>
@@ -18,6 +20,7 @@
 // Xlib last: its macros (None, Bool, Status, ...) clash with Qt's headers.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <X11/Xutil.h>
 
 #include "support/XActivation.h"
@@ -235,6 +238,113 @@ bool causeErrorsOnAnotherConnection(const QString &display)
     return true;
 }
 
+// The major opcodes of the requests in what a client sent.
+QVector<int> requestsIn(const QByteArray &sent)
+{
+    QVector<int> opcodes;
+    // Each request: major opcode, one byte, then its length in 4-byte units.
+    for (int at = 0; at + 4 <= sent.size();) {
+        CARD16 units = 0;
+        std::memcpy(&units, sent.constData() + at + 2, sizeof units);
+        if (units == 0)
+            break;
+        opcodes.append(static_cast<unsigned char>(sent[at]));
+        at += 4 * units;
+    }
+    return opcodes;
+}
+
+// Takes the server's place on a lookup's connection from inside its walk. After the walk the
+// lookup lets the server go and waits for a round trip (GetInputFocus, as XSync makes it); that is
+// answered, and once the connection sends anything after it, the stream ends: the connection
+// breaks at its next round trip, which closing it makes. The server's end of the connection is
+// dropped (the server lets the grab go). What the connection sends is kept, and never refused, so
+// sending never fails.
+class BreakAfterOneRoundTrip
+{
+public:
+    BreakAfterOneRoundTrip() = default;
+    ~BreakAfterOneRoundTrip() { finish(); }
+    BreakAfterOneRoundTrip(const BreakAfterOneRoundTrip &) = delete;
+    BreakAfterOneRoundTrip &operator=(const BreakAfterOneRoundTrip &) = delete;
+
+    // From the walk hook, on the lookup's thread.
+    bool takeOver(Display *connection)
+    {
+        // Everything sent so far answered by the server: what comes next is numbered from here.
+        XSync(connection, False);
+        const unsigned long firstRequest = NextRequest(connection);
+        int ends[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            return false;
+        // Xlib reads until nothing is left, so its socket does not block.
+        const int flags = ::fcntl(ConnectionNumber(connection), F_GETFL);
+        if (flags < 0 || ::fcntl(ends[0], F_SETFL, flags) < 0 ||
+            ::dup2(ends[0], ConnectionNumber(connection)) < 0) {
+            ::close(ends[0]);
+            ::close(ends[1]);
+            return false;
+        }
+        ::close(ends[0]);
+        m_end = ends[1];
+        m_reader = std::thread([this, firstRequest] { serve(firstRequest); });
+        return true;
+    }
+
+    // Everything the connection sent; call once it is closed.
+    QByteArray sent()
+    {
+        finish();
+        return m_sent;
+    }
+
+private:
+    // Ends with the connection, or when finish() shuts the reading side.
+    void serve(unsigned long firstRequest)
+    {
+        bool answered = false;
+        bool ended = false;
+        char buffer[4096];
+        for (;;) {
+            const ssize_t length = ::recv(m_end, buffer, sizeof buffer, 0);
+            if (length < 0 && errno == EINTR)
+                continue;
+            if (length <= 0)
+                return;
+            m_sent.append(buffer, int(length));
+            const QVector<int> requests = requestsIn(m_sent);
+            const int roundTrip = requests.indexOf(X_GetInputFocus);
+            if (roundTrip < 0)
+                continue;
+            if (!answered) {
+                xGetInputFocusReply reply{};
+                reply.type = X_Reply;
+                reply.sequenceNumber = static_cast<CARD16>(firstRequest + unsigned(roundTrip));
+                reply.focus = PointerRoot;
+                answered = ::write(m_end, &reply, sizeof reply) == ssize_t(sizeof reply);
+            }
+            if (!ended && requests.size() > roundTrip + 1) {
+                ::shutdown(m_end, SHUT_WR);
+                ended = true;
+            }
+        }
+    }
+
+    void finish()
+    {
+        if (m_end < 0)
+            return;
+        ::shutdown(m_end, SHUT_RD);
+        m_reader.join();
+        ::close(m_end);
+        m_end = -1;
+    }
+
+    int m_end = -1;
+    std::thread m_reader;
+    QByteArray m_sent;
+};
+
 // Installs handlers as the process's own for one test; puts back the ones before and clears the
 // lookup's walk hook however the test ends.
 class ProcessHandlers
@@ -279,6 +389,8 @@ private slots:
     void walkThrowsUnderTheGrab();
     void handlersSwappedDuringLookups();
     void chainingHandlerLeftInstalled();
+    void connectionLostWhenClosed_data();
+    void connectionLostWhenClosed();
     void windowToActivate_data();
     void windowToActivate();
     void activationGoesThroughTheWindowManager();
@@ -613,7 +725,7 @@ void TestWindowTitles::walkThrowsUnderTheGrab()
     auto closeOther = qScopeGuard([other] { XCloseDisplay(other); });
     const QSet<QByteArray> socketsBefore = openSockets();
 
-    platform::x11::setWalkHookForTesting([] { throw std::bad_alloc(); });
+    platform::x11::setWalkHookForTesting([](Display *) { throw std::bad_alloc(); });
     if (activate)
         QVERIFY_EXCEPTION_THROWN(platform::x11::activateWindowWithTitle(QStringLiteral("Tessa Blog")),
                                  std::bad_alloc);
@@ -658,7 +770,7 @@ void TestWindowTitles::handlersSwappedDuringLookups()
 
     XErrorHandler savedError = nullptr;
     XIOErrorHandler savedIo = nullptr;
-    platform::x11::setWalkHookForTesting([&savedError, &savedIo] {
+    platform::x11::setWalkHookForTesting([&savedError, &savedIo](Display *) {
         savedError = XSetErrorHandler(recordingErrorHandler);
         savedIo = XSetIOErrorHandler(recordingIoErrorHandler);
     });
@@ -681,36 +793,114 @@ void TestWindowTitles::handlersSwappedDuringLookups()
 }
 
 // Another part of the process installs handlers while a lookup runs that forward to the ones they
-// replaced, the lookup's, and keeps them installed. The next lookup hands errors of other
-// connections on to them, and they hand them back: an error goes round once and ends, instead of
-// going round until the stack runs out.
+// replaced, the lookup's, and keeps them installed. Every error and connection loss on the
+// process's other connections then reaches them once and the process's own handlers once: after
+// that lookup, during each later one (which finds them installed and puts them back) and after it.
+// An error that comes back to the lookup's handlers from them goes on to the process's handlers
+// instead of round again.
 void TestWindowTitles::chainingHandlerLeftInstalled()
 {
     XvfbServer server;
     QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    // The errors come from here: a lookup holds its own server, which serves no other connection.
+    XvfbServer otherServer;
+    QVERIFY2(otherServer.isRunning(), qPrintable(otherServer.error()));
     DisplayVariable display(server.display().toLocal8Bit());
 
+    g_countedErrors = 0;
+    g_countedIoErrors = 0;
     g_chainedErrors = 0;
     g_chainedIoErrors = 0;
     g_replacedError = nullptr;
     g_replacedIo = nullptr;
-    const ProcessHandlers processHandlers(recordingErrorHandler, recordingIoErrorHandler);
+    const ProcessHandlers processHandlers(countingErrorHandler, countingIoErrorHandler);
+    // Calls so far of the chaining handlers and of the process's.
+    const auto calls = [] {
+        return QStringLiteral("errors: chaining %1, process %2; losses: chaining %3, process %4")
+            .arg(g_chainedErrors)
+            .arg(g_countedErrors)
+            .arg(g_chainedIoErrors)
+            .arg(g_countedIoErrors);
+    };
+    const auto each = [](int count) {
+        return QStringLiteral("errors: chaining %1, process %1; losses: chaining %1, process %1").arg(count);
+    };
 
-    platform::x11::setWalkHookForTesting([] {
+    platform::x11::setWalkHookForTesting([](Display *) {
         g_replacedError = XSetErrorHandler(chainingErrorHandler);
         g_replacedIo = XSetIOErrorHandler(chainingIoErrorHandler);
     });
     QVERIFY(platform::x11::visibleTopLevelWindowTitles().has_value());
-    platform::x11::setWalkHookForTesting({});
-    QVERIFY(g_replacedError && g_replacedError != &recordingErrorHandler);
-    QVERIFY(g_replacedIo && g_replacedIo != &recordingIoErrorHandler);
+    QVERIFY(g_replacedError && g_replacedError != &countingErrorHandler);
+    QVERIFY(g_replacedIo && g_replacedIo != &countingIoErrorHandler);
 
-    QVERIFY(platform::x11::visibleTopLevelWindowTitles().has_value());
-    QVERIFY(causeErrorsOnAnotherConnection(server.display()));
-    QVERIFY(g_chainedErrors > 0);
-    QVERIFY(g_chainedIoErrors > 0);
-    QVERIFY(XSetErrorHandler(recordingErrorHandler) == &chainingErrorHandler);
-    QVERIFY(XSetIOErrorHandler(recordingIoErrorHandler) == &chainingIoErrorHandler);
+    int caused = 0;
+    QVERIFY(causeErrorsOnAnotherConnection(otherServer.display()));
+    QCOMPARE(calls(), each(++caused));
+
+    for (int lookup = 2; lookup <= 3; ++lookup) {
+        bool causedDuring = false;
+        platform::x11::setWalkHookForTesting([&otherServer, &causedDuring](Display *) {
+            causedDuring = causeErrorsOnAnotherConnection(otherServer.display());
+        });
+        QVERIFY(platform::x11::visibleTopLevelWindowTitles().has_value());
+        QVERIFY(causedDuring);
+        QCOMPARE(calls(), each(++caused));
+
+        platform::x11::setWalkHookForTesting({});
+        QVERIFY(causeErrorsOnAnotherConnection(otherServer.display()));
+        QCOMPARE(calls(), each(++caused));
+        QVERIFY(XSetErrorHandler(chainingErrorHandler) == &chainingErrorHandler);
+        QVERIFY(XSetIOErrorHandler(chainingIoErrorHandler) == &chainingIoErrorHandler);
+    }
+}
+
+void TestWindowTitles::connectionLostWhenClosed_data()
+{
+    QTest::addColumn<bool>("activate");
+    QTest::newRow("titles") << false;
+    QTest::newRow("activation") << true;
+}
+
+// The connection breaks after the walk's last round trip has been answered, so closing it finds it
+// broken. That is the lookup's loss, which its own handlers take: the process's handlers hear
+// nothing of it (Xlib's default ones would end the process), and they are back afterwards.
+void TestWindowTitles::connectionLostWhenClosed()
+{
+    QFETCH(bool, activate);
+    XvfbServer server;
+    QVERIFY2(server.isRunning(), qPrintable(server.error()));
+    Client client(server.display());
+    QVERIFY(client.isOpen());
+    const Window window = client.create();
+    client.setNetWmName(window, QStringLiteral("Editor"));
+    client.map(window);
+    client.sync();
+    DisplayVariable display(server.display().toLocal8Bit());
+
+    g_countedErrors = 0;
+    g_countedIoErrors = 0;
+    const ProcessHandlers processHandlers(countingErrorHandler, countingIoErrorHandler);
+    BreakAfterOneRoundTrip standIn;
+    bool tookOver = false;
+    platform::x11::setWalkHookForTesting(
+        [&standIn, &tookOver](Display *connection) { tookOver = standIn.takeOver(connection); });
+    // No window to activate: after the walk the activation only closes its connection, as the
+    // title lookup does.
+    if (activate)
+        QVERIFY(!platform::x11::activateWindowWithTitle(QStringLiteral("Tessa Blog")));
+    else
+        QCOMPARE(platform::x11::visibleTopLevelWindowTitles(),
+                 std::optional<QStringList>(QStringList{QStringLiteral("Editor")}));
+    platform::x11::setWalkHookForTesting({});
+
+    QVERIFY(tookOver);
+    // The walk's last round trip, answered, and the one of closing, which found the stream ended.
+    QCOMPARE(requestsIn(standIn.sent()).count(X_GetInputFocus), 2);
+    QCOMPARE(g_countedIoErrors.load(), 0);
+    QCOMPARE(g_countedErrors.load(), 0);
+    QVERIFY(XSetErrorHandler(countingErrorHandler) == &countingErrorHandler);
+    QVERIFY(XSetIOErrorHandler(countingIoErrorHandler) == &countingIoErrorHandler);
 }
 
 void TestWindowTitles::windowToActivate_data()

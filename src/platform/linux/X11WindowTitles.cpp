@@ -2,15 +2,18 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstddef>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -29,18 +32,12 @@ constexpr int kOpenAttempts = 5;
 
 std::mutex g_lookupMutex;
 std::atomic<Display *> g_lookupDisplay{nullptr};
-std::atomic<XErrorHandler> g_previousError{nullptr};
-std::atomic<XIOErrorHandler> g_previousIo{nullptr};
-// False from installing the handlers until the previous ones are stored.
+// False from installing the handlers until the ones they replaced are stored.
 std::atomic<bool> g_previousStored{true};
 std::atomic<bool> g_protocolError{false};
 std::atomic<bool> g_connectionLost{false};
-// Set while this thread is in a handler the recording handlers forwarded to. A handler that
-// saved ours as its own previous one and forwards to it would otherwise bounce an error between
-// the two until the stack runs out.
-thread_local bool t_forwarding = false;
 // Runs under the grab of every lookup; empty in the program. Guarded by g_lookupMutex.
-std::function<void()> g_walkHook;
+std::function<void(Display *)> g_walkHook;
 
 // An error in another thread can come between installing a handler and storing the one it
 // replaced; the store follows at once.
@@ -50,38 +47,105 @@ void waitForPreviousHandlers()
         std::this_thread::yield();
 }
 
-int recordProtocolError(Display *display, XErrorEvent *event)
+// The handlers the recording ones stand in front of, oldest first, for one kind of handler.
+//
+// A lookup stores the handler it finds installed, unless that is ours, and when it ends with ours
+// still installed puts that handler back and forgets it. Another part of the process may install a
+// handler over ours during a lookup, one that forwards to the handler it replaced, and keep it
+// installed: then the lookup leaves it in place and the entry stays, for ours to forward to when
+// that handler calls them. A later lookup finds that handler installed and stores it above. So the
+// entries, newest first, are the handlers an error meets in turn after ours, with ours between
+// each of them and the next: a call of ours goes on to the newest entry, and a call that comes back
+// to ours from the handler it went to goes on to the entry below, down to the handlers the process
+// had.
+template <typename Handler> class PreviousHandlers
 {
-    if (display != g_lookupDisplay.load()) {
-        if (t_forwarding)
-            return 0;
+public:
+    // Makes room for one more entry, so that storing it cannot fail once ours are installed.
+    void reserve()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handlers.reserve(m_handlers.size() + 1);
+    }
+
+    void store(Handler handler)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_handlers.push_back(handler);
+    }
+
+    // The handler to put back when ours are taken out; null when there is none.
+    Handler newest() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_handlers.empty() ? nullptr : m_handlers.back();
+    }
+
+    void dropNewest()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_handlers.empty())
+            return;
+        m_dropped = m_handlers.back();
+        m_handlers.pop_back();
+    }
+
+    // Hands a call of ours on. This thread's position among the entries is kept while the call is
+    // away, so a call that comes back goes one entry further down and one that has passed the
+    // oldest ends here: two handlers that forward to each other do not go round without end.
+    template <typename... Args> int forward(Args... args)
+    {
         waitForPreviousHandlers();
-        const XErrorHandler previous = g_previousError.load();
-        if (!previous)
+        Handler next = nullptr;
+        std::ptrdiff_t index = -1;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            const auto stored = static_cast<std::ptrdiff_t>(m_handlers.size());
+            index = (t_below == kNotForwarding ? stored : std::min(t_below, stored)) - 1;
+            if (index >= 0)
+                next = m_handlers[static_cast<std::size_t>(index)];
+            else if (t_below == kNotForwarding)
+                // Another thread's call that found ours installed just before they were taken out.
+                next = m_dropped;
+        }
+        if (!next)
             return 0;
-        t_forwarding = true;
-        const int result = previous(display, event);
-        t_forwarding = false;
+        const std::ptrdiff_t outer = t_below;
+        t_below = std::max<std::ptrdiff_t>(index, 0);
+        const int result = next(args...);
+        t_below = outer;
         return result;
     }
+
+private:
+    static constexpr std::ptrdiff_t kNotForwarding = -1;
+    // While this thread is in a handler ours forwarded to: how many entries lie below that one.
+    static thread_local std::ptrdiff_t t_below;
+
+    mutable std::mutex m_mutex;
+    std::vector<Handler> m_handlers;
+    // The entry put back last, once ours are out.
+    Handler m_dropped = nullptr;
+};
+
+template <typename Handler> thread_local std::ptrdiff_t PreviousHandlers<Handler>::t_below = kNotForwarding;
+
+// Never destroyed: ours can stay reachable through another handler until the process has ended.
+PreviousHandlers<XErrorHandler> &g_previousError = *new PreviousHandlers<XErrorHandler>;
+PreviousHandlers<XIOErrorHandler> &g_previousIo = *new PreviousHandlers<XIOErrorHandler>;
+
+int recordProtocolError(Display *display, XErrorEvent *event)
+{
+    if (display != g_lookupDisplay.load())
+        return g_previousError.forward(display, event);
     g_protocolError = true;
     return 0;
 }
 
 int recordConnectionLoss(Display *display)
 {
-    if (display != g_lookupDisplay.load()) {
-        if (t_forwarding)
-            return 0;
-        waitForPreviousHandlers();
-        const XIOErrorHandler previous = g_previousIo.load();
-        if (!previous)
-            return 0;
-        t_forwarding = true;
-        const int result = previous(display);
-        t_forwarding = false;
-        return result;
-    }
+    if (display != g_lookupDisplay.load())
+        return g_previousIo.forward(display);
     g_connectionLost = true;
     return 0;
 }
@@ -93,9 +157,32 @@ void keepRunningAfterConnectionLoss(Display *, void *)
     g_connectionLost = true;
 }
 
-// Installs the recording handlers for one lookup on one connection and puts
-// the previous process-wide ones back afterwards. The caller holds
-// g_lookupMutex.
+// Owns a connection: closes it however the scope is left.
+struct DisplayCloser
+{
+    void operator()(Display *display) const { XCloseDisplay(display); }
+};
+using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
+
+// Puts back the handler stored last if ours is still installed, and forgets it; a handler installed
+// over ours stays in place, for whoever installed it to restore. Xlib only swaps.
+template <typename Handler>
+void putBackPrevious(PreviousHandlers<Handler> &previous, Handler (*install)(Handler), Handler ours)
+{
+    const Handler newest = previous.newest();
+    if (!newest)
+        return;
+    const Handler current = install(newest);
+    if (current == ours)
+        previous.dropNewest();
+    else
+        install(current);
+}
+
+// Holds a lookup's connection under the recording handlers: installs them for the one connection,
+// and when the scope ends closes the connection, then puts the previous process-wide handlers back.
+// Closing first keeps a connection that breaks at the last moment with our handlers: under the
+// process's, Xlib's default I/O handler would end the process. The caller holds g_lookupMutex.
 //
 // Another thread may save the handlers and install its own while a lookup
 // runs; once it puts back what it saved, ours stay installed after the
@@ -106,44 +193,39 @@ void keepRunningAfterConnectionLoss(Display *, void *)
 class HandlerScope
 {
 public:
-    explicit HandlerScope(Display *display)
+    explicit HandlerScope(DisplayHandle connection) : m_connection(std::move(connection))
     {
+        g_previousError.reserve();
+        g_previousIo.reserve();
         g_protocolError = false;
         g_connectionLost = false;
-        g_lookupDisplay = display;
+        g_lookupDisplay = m_connection.get();
         g_previousStored = false;
         const XErrorHandler previousError = XSetErrorHandler(recordProtocolError);
         const XIOErrorHandler previousIo = XSetIOErrorHandler(recordConnectionLoss);
-        // Ours already installed: the stored ones are still the ones they replaced.
+        // Ours already installed: what they stand for is stored already.
         if (previousError != recordProtocolError)
-            g_previousError = previousError;
+            g_previousError.store(previousError);
         if (previousIo != recordConnectionLoss)
-            g_previousIo = previousIo;
+            g_previousIo.store(previousIo);
         g_previousStored = true;
     }
     ~HandlerScope()
     {
-        // Xlib only swaps: what comes out is put back unless it is ours.
-        const XErrorHandler currentError = XSetErrorHandler(g_previousError.load());
-        if (currentError != recordProtocolError)
-            XSetErrorHandler(currentError);
-        const XIOErrorHandler currentIo = XSetIOErrorHandler(g_previousIo.load());
-        if (currentIo != recordConnectionLoss)
-            XSetIOErrorHandler(currentIo);
+        // Errors while closing are still the lookup's.
+        m_connection.reset();
         g_lookupDisplay = nullptr;
+        putBackPrevious<XErrorHandler>(g_previousError, XSetErrorHandler, recordProtocolError);
+        putBackPrevious<XIOErrorHandler>(g_previousIo, XSetIOErrorHandler, recordConnectionLoss);
     }
     HandlerScope(const HandlerScope &) = delete;
     HandlerScope &operator=(const HandlerScope &) = delete;
 
     bool failed() const { return g_protocolError || g_connectionLost; }
-};
 
-// Owns a connection: closes it however the scope is left.
-struct DisplayCloser
-{
-    void operator()(Display *display) const { XCloseDisplay(display); }
+private:
+    DisplayHandle m_connection;
 };
-using DisplayHandle = std::unique_ptr<Display, DisplayCloser>;
 
 // Holds the server from construction until end() or the end of the scope, an exception
 // included: a server left grabbed serves no other client, and the whole desktop stands still
@@ -425,7 +507,7 @@ std::optional<std::vector<TopLevelWindow>> readWindows(Display *display, const H
     TitleReader reader(display, scope);
     const std::optional<std::vector<ListedWindow>> listed = reader.read();
     if (g_walkHook)
-        g_walkHook();
+        g_walkHook(display);
     grab.end();
     if (!listed || scope.failed())
         return std::nullopt;
@@ -464,10 +546,9 @@ std::optional<QStringList> visibleTopLevelWindowTitlesAndClose(Display *display)
     std::optional<std::vector<TopLevelWindow>> windows;
     {
         std::lock_guard<std::mutex> lock(g_lookupMutex);
-        HandlerScope scope(display);
+        const HandlerScope scope(std::move(connection));
         windows = readWindows(display, scope);
     }
-    connection.reset();
     if (!windows)
         return std::nullopt;
     QStringList titles;
@@ -498,14 +579,14 @@ std::optional<std::size_t> windowToActivate(const std::vector<TopLevelWindow> &w
 
 bool activateWindowWithTitle(const QString &title)
 {
-    const DisplayHandle connection = openDisplay();
+    DisplayHandle connection = openDisplay();
     Display *const display = connection.get();
     if (!display)
         return false;
     bool done = false;
     {
         std::lock_guard<std::mutex> lock(g_lookupMutex);
-        HandlerScope scope(display);
+        const HandlerScope scope(std::move(connection));
         const std::optional<std::vector<TopLevelWindow>> windows = readWindows(display, scope);
         const std::optional<std::size_t> index = windows ? windowToActivate(*windows, title) : std::nullopt;
         if (index) {
@@ -523,7 +604,7 @@ bool activateWindowWithTitle(const QString &title)
     return done;
 }
 
-void setWalkHookForTesting(std::function<void()> hook)
+void setWalkHookForTesting(std::function<void(Display *)> hook)
 {
     std::lock_guard<std::mutex> lock(g_lookupMutex);
     g_walkHook = std::move(hook);

@@ -20,11 +20,12 @@ namespace platform::x11 {
 // (UTF-8), else WM_NAME. Empty titles are left out.
 //
 // Xlib's default error handlers end the process; they are replaced for the
-// duration of the call, and errors on the process's other connections go on
-// to the handlers it had; a handler another thread installs meanwhile is left
-// in place. No display, or any X protocol or connection error
-// on the lookup's connection, gives std::nullopt. Safe to call while other
-// threads use Xlib.
+// duration of the call, until the connection is closed, and errors on the
+// process's other connections go on to the handlers it had; a handler another
+// thread installs meanwhile is left in place, and when it forwards to the ones
+// it replaced, errors still reach the process's handlers once each. No
+// display, or any X protocol or connection error on the lookup's connection,
+// gives std::nullopt. Safe to call while other threads use Xlib.
 std::optional<QStringList> visibleTopLevelWindowTitles();
 
 // The same on an already open connection, which is closed before returning
@@ -52,7 +53,8 @@ std::optional<std::size_t> windowToActivate(const std::vector<TopLevelWindow> &w
 bool activateWindowWithTitle(const QString &title);
 
 // For tests: runs inside every lookup while the server is grabbed, after the walk has read the
-// windows (it may throw). An empty function, the default, runs nothing.
-void setWalkHookForTesting(std::function<void()> hook);
+// windows, and is handed the lookup's connection (it may throw). An empty function, the default,
+// runs nothing.
+void setWalkHookForTesting(std::function<void(Display *)> hook);
 
 } // namespace platform::x11
