@@ -186,6 +186,59 @@ void BM_PostPageParseAndRules(benchmark::State &state)
 }
 BENCHMARK(BM_PostPageParseAndRules)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
+// Pages held at the open-element bound: a run of one element (nested divs, which the bound sets
+// aside as they come) against runs whose elements decide the insertion mode, where making room
+// has to choose among them. The same size each, so the times compare directly; arguments are the
+// shape and the size in MiB.
+const char *const kBoundShapes[] = {"<div>", "<template><ul>", "<table><td>", "<x-a><table><td><isindex>"};
+
+const QByteArray &boundPage(int shape, int megabytes)
+{
+    static QByteArray pages[4][9];
+    QByteArray &page = pages[shape][megabytes];
+    if (page.isEmpty()) {
+        const QByteArray unit(kBoundShapes[shape]);
+        page = "<body>";
+        while (page.size() + unit.size() <= megabytes * 1024 * 1024)
+            page += unit;
+    }
+    return page;
+}
+
+void boundShapeArgs(benchmark::internal::Benchmark *b)
+{
+    for (int megabytes : {1, 8})
+        for (int shape = 0; shape < 4; ++shape)
+            b->Args({shape, megabytes});
+}
+
+void BM_BoundPageBoundedGumbo(benchmark::State &state)
+{
+    state.SetLabel(kBoundShapes[state.range(0)]);
+    parseBare(state, kBounded, boundPage(int(state.range(0)), int(state.range(1))));
+}
+BENCHMARK(BM_BoundPageBoundedGumbo)->Apply(boundShapeArgs)->Unit(benchmark::kMillisecond);
+
+// The same pages read as the program reads a post: parsed into an HtmlDocument, then every
+// post-metric rule (which finds nothing on them).
+void BM_BoundPageParseAndRules(benchmark::State &state)
+{
+    state.SetLabel(kBoundShapes[state.range(0)]);
+    const QByteArray &p = boundPage(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        const html::HtmlDocument doc(p);
+        const competition::PostPage post = competition::readPostPage(doc);
+        benchmark::DoNotOptimize(competition::postDateRule(post));
+        benchmark::DoNotOptimize(competition::letterCountRule(post.body));
+        benchmark::DoNotOptimize(competition::keywordCountRule(post.body, QStringLiteral("x")));
+        benchmark::DoNotOptimize(competition::imageCountRule(post.body));
+        benchmark::DoNotOptimize(competition::videoCountRule(post));
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * p.size());
+}
+BENCHMARK(BM_BoundPageParseAndRules)->Args({0, 1})->Args({1, 1})->Args({2, 1})->Args({3, 1})
+    ->Unit(benchmark::kMillisecond);
+
 void BM_HtmlDocumentParse(benchmark::State &state)
 {
     const QByteArray &p = page();

@@ -52,6 +52,8 @@ private slots:
     void tagNames_data();
     void tagNames();
     void attributes();
+    void repeatedAttributes_data();
+    void repeatedAttributes();
     void text_data();
     void text();
     void classText_data();
@@ -135,6 +137,57 @@ void TestHtmlDocument::attributes()
     QVERIFY(a.hasAttribute("data-canonical-url"));
     QVERIFY(a.attribute("data-canonical-url").isEmpty());
     QCOMPARE(doc.find("p").attribute("title"), u("<한>"));
+}
+
+// An attribute written again is dropped; the attribute after it keeps its own name (the parser
+// once ran a repeat without a value into the next name: <img src src alt=a> had "srcalt").
+void TestHtmlDocument::repeatedAttributes_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("values");
+    QTest::addColumn<QString>("glued");
+
+    QTest::newRow("repeat without a value, then a value")
+        << QByteArray("<img src src alt=a>") << "img" << QStringList{"src", "alt"} << QStringList{"", "a"}
+        << "srcalt";
+    QTest::newRow("class repeated before an id")
+        << QByteArray("<div class class id=main>x</div>") << "div" << QStringList{"class", "id"}
+        << QStringList{"", "main"} << "classid";
+    QTest::newRow("repeat without a value, then one without")
+        << QByteArray("<input disabled disabled checked>") << "input" << QStringList{"disabled", "checked"}
+        << QStringList{"", ""} << "disabledchecked";
+    QTest::newRow("repeat without a value at the end of the tag")
+        << QByteArray("<p title=t title title>x</p>") << "p" << QStringList{"title"} << QStringList{"t"}
+        << "titletitle";
+    QTest::newRow("repeat before a slash")
+        << QByteArray("<img alt=a alt/ src=s>") << "img" << QStringList{"alt", "src"} << QStringList{"a", "s"}
+        << "altsrc";
+    QTest::newRow("two repeats, then a quoted value")
+        << QByteArray("<meta content content content property=\"og:url\">") << "meta"
+        << QStringList{"content", "property"} << QStringList{"", "og:url"} << "contentcontentproperty";
+    // A repeat with a value was always dropped whole.
+    QTest::newRow("repeat with a value, then a value")
+        << QByteArray("<div class=a class=b id=main>x</div>") << "div" << QStringList{"class", "id"}
+        << QStringList{"a", "main"} << "classid";
+}
+
+void TestHtmlDocument::repeatedAttributes()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QString, tag);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, values);
+    QFETCH(QString, glued);
+    const HtmlDocument doc(page);
+    const Element element = doc.find(tag);
+    QVERIFY(element);
+    for (int i = 0; i < names.size(); ++i) {
+        QVERIFY2(element.hasAttribute(names[i]), qPrintable(names[i]));
+        QCOMPARE(element.attribute(names[i]), values[i]);
+    }
+    QVERIFY(!element.hasAttribute(glued));
 }
 
 void TestHtmlDocument::text_data()

@@ -66,6 +66,8 @@ private slots:
     void postRulesReadTheTextBeforeTheTangle();
     void openElementBoundKeepsTheText_data();
     void openElementBoundKeepsTheText();
+    void modeAfterTheBoundFollowsWhatIsOpen_data();
+    void modeAfterTheBoundFollowsWhatIsOpen();
     void referenceAtTheEndOfTheInput_data();
     void referenceAtTheEndOfTheInput();
     void sourcePiecesLieWithinTheInput_data();
@@ -121,6 +123,23 @@ void TestTangledPages::postRulesReadTheTextBeforeTheTangle_data()
     QTest::newRow("cell in a template in the head, MathML up to the bound, then a select")
         << "<head><template><table><tbody><tr><td>" + QByteArray("<math><mi>").repeated(260) +
                "<select></select></body>";
+    // Past about 255 levels of these, every element in the stack decides the insertion mode and
+    // the element opened above it does not (or is no table or template): none can wait by the
+    // rule, and one waits all the same, above a template, a table or a cell like it where there
+    // is one. The mode a reset then chooses must still agree with what is open.
+    QTest::newRow("templates of lists past the bound, then their end tags")
+        << QByteArray("<template><ul>").repeated(600) + "x" + QByteArray("</ul></template>").repeated(600);
+    QTest::newRow("tables of cells past the bound, then a select and a table's end tag")
+        << QByteArray("<table><td>").repeated(600) + "<select><option>x</table></table>";
+    QTest::newRow("templates of cells of divs past the bound, then a select and cell tags")
+        << QByteArray("<template><td><div>").repeated(600) + "<select></select><td>x</td></template>";
+    QTest::newRow("selects of options in cells past the bound")
+        << QByteArray("<table><td><select><option>").repeated(300) + "</select></td>x";
+    // A span waits under a formatting element; when the adoption agency removes that element, the
+    // span comes back in its place and the copy of the element must still find room. With the
+    // container of postPage, the stack is full before the paragraph.
+    QTest::newRow("formatting element over a span, divs up to the bound, then its end tag")
+        << "<span><b>" + QByteArray("<div>").repeated(507) + "<p></b>x";
 }
 
 // The page parses, no element lies deeper than the bound, and the post rules and the body text
@@ -188,6 +207,40 @@ void TestTangledPages::openElementBoundKeepsTheText()
     const HtmlDocument doc(page);
     QVERIFY(deepestElement(doc) <= html::kMaxNestingDepth);
     QCOMPARE(allText(doc.selectOne(selector)), text);
+}
+
+// Pages past the bound on which no element can wait by the rule of the open-element bound (a
+// stack of tables of cells, of templates of cells of divs): the one that waits all the same must
+// not change what a reset of the insertion mode decides. Setting aside the current node there
+// made a cell wait under a div, and a reset passed it: "in template" or "in table" where "in
+// cell" held, so that a cell's end tag or a table part no longer closed it. Each text node of the
+// page, in document order, is as gumbo without the bound gives it.
+void TestTangledPages::modeAfterTheBoundFollowsWhatIsOpen_data()
+{
+    QTest::addColumn<QByteArray>("page");
+    QTest::addColumn<QStringList>("texts");
+
+    QTest::newRow("templates of cells of divs, select, text, cell end tag, text")
+        << QByteArray("<template><td><div>").repeated(600) + "<select></select>x</td>y" << QStringList{"x", "y"};
+    QTest::newRow("templates of cells of divs, text, table body, text, row end tag")
+        << QByteArray("<template><td><div>").repeated(600) + "x<tbody>y</tr>" << QStringList{"x", "y"};
+    // The cell closes, and the text after it is fostered out of the table, before the text in the
+    // paragraph.
+    QTest::newRow("tables of cells, text, paragraph, cell end tag, text")
+        << QByteArray("<table><td>").repeated(600) + "x<p></td>z" << QStringList{"z", "x"};
+}
+
+void TestTangledPages::modeAfterTheBoundFollowsWhatIsOpen()
+{
+    QFETCH(QByteArray, page);
+    QFETCH(QStringList, texts);
+    const HtmlDocument doc(page);
+    QStringList found;
+    for (const html::Node &node : doc.selectOne(QStringLiteral("html")).descendantNodes()) {
+        if (node.isText())
+            found.append(node.data());
+    }
+    QCOMPARE(found, texts);
 }
 
 // A named character reference without its semicolon that ends the input inside an attribute
