@@ -176,6 +176,11 @@ FakeReply mobilePost(const FakeRequest &request)
         QByteArray("<table><td><math><mi>").repeated(130) + "<select><table>x",
         QByteArray("<select><template><table><td>").repeated(130) +
             "<x-a><b>x</p><svg><title>t</title></svg-b><script>a<i>b</script>c",
+        // A megabyte of elements that each decide the insertion mode, held at the open-element bound.
+        QByteArray("<template><ul>").repeated(75000),
+        QByteArray("<table><td>").repeated(95000),
+        // Attributes written twice without a value, before the one the reader looks for.
+        "<img src src class='se-image-resource'><img alt alt src='/j.jpg' class class='se-image-resource'>",
     };
     const int tangle = id.startsWith("tangle") ? id.mid(6).toInt() : 0;
     for (int i = 0; i < n; ++i) {
