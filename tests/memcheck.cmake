@@ -7,8 +7,7 @@
 # bounds: MeCab writing past its own arrays leaves the nouns right and corrupts the heap. valgrind
 # sees inside it. The noun analyser's and the own-post checker's tests run whole, then the own-post
 # fuzz target replays its corpus and regression inputs. Any error valgrind reports fails the test.
-# BINARY_DIR is the folder fuzz_optimised_replay also builds in (RelWithDebInfo), configured on the
-# first run.
+# BINARY_DIR is the folder of optimised-build.cmake, which fuzz_optimised_replay also builds in.
 
 foreach(var SOURCE_DIR BINARY_DIR GENERATOR)
   if(NOT DEFINED ${var})
@@ -18,20 +17,9 @@ endforeach()
 
 find_program(VALGRIND valgrind REQUIRED)
 
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" -S "${SOURCE_DIR}" -B "${BINARY_DIR}" -G "${GENERATOR}"
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTESSARO_SANITIZE=OFF -DTESSARO_FUZZ=OFF -DBUILD_TESTING=ON
-  OUTPUT_QUIET
-  COMMAND_ERROR_IS_FATAL ANY)
-
-execute_process(
-  COMMAND "${CMAKE_COMMAND}" --build "${BINARY_DIR}" -j 4 --target tst_nounanalyser tst_ownpostchecker fuzz_own_post
-  OUTPUT_VARIABLE build_output
-  ERROR_VARIABLE build_output
-  RESULT_VARIABLE build_result)
-if(NOT build_result EQUAL 0)
-  message(FATAL_ERROR "building the memcheck programs in ${BINARY_DIR} failed:\n${build_output}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/optimised-build.cmake")
+tessaro_build_optimised(SOURCE_DIR "${SOURCE_DIR}" BINARY_DIR "${BINARY_DIR}" GENERATOR "${GENERATOR}"
+  TARGETS tst_nounanalyser tst_ownpostchecker fuzz_own_post)
 
 set(memcheck "${VALGRIND}" --tool=memcheck --error-exitcode=99 --leak-check=no --num-callers=30)
 set(ENV{QT_QPA_PLATFORM} offscreen)

@@ -132,10 +132,10 @@ private:
             m_lattice.reset(m_model.createLattice());
         Found found{0, -1, false};
         if (m_lattice) {
-            // MeCab looks the rest of a key that ends in blanks up to a NUL:
-            // the copy ends the key there.
-            m_key.assign(key);
-            const MeCab::Node *first = m_model.lookup(m_key.data(), m_key.data() + m_key.size(), m_lattice.get());
+            // Every key starts inside a stretch without blanks, so MeCab skips
+            // none and searches within the key (the line's own NUL ends an
+            // empty key at its end): it needs no copy that ends in a NUL.
+            const MeCab::Node *first = m_model.lookup(key.data(), key.data() + key.size(), m_lattice.get());
             if (first)
                 found.charClass = first->char_type;
             for (const MeCab::Node *node = first; node; node = node->bnext) {
@@ -155,7 +155,6 @@ private:
     const MeCab::Model &m_model;
     const QByteArray &m_utf8;
     std::unique_ptr<MeCab::Lattice> m_lattice;
-    std::string m_key;
     std::unordered_map<std::string_view, Found> m_known;
     std::unordered_map<int, bool> m_groups;
 };
