@@ -337,12 +337,14 @@ void TestUpdater::slowDownloadOutlastsTheRequestLimit()
     serve(server, installer);
     FakeReply slow = FakeReply::withStatus(200, installer);
     slow.chunkSize = 1000;
-    slow.paceMs = 50; // 2.5 s in all
+    slow.paceMs = 100; // at least 5 s in all, however fast the machine
     server.setReply(kInstallerPath, slow);
     net::Settings settings = settingsFor(server);
-    settings.totalTimeoutMs = 1500; // still room for the signature's request on a busy machine
-    settings.downloadLowSpeedBytesPerSecond = 1000;
-    settings.downloadLowSpeedSeconds = 1;
+    // The signature's request has this limit too. A TLS handshake in the sanitizer build, beside
+    // a full test run on two cores, has taken longer than 1.5 s.
+    settings.totalTimeoutMs = 4000;
+    settings.downloadLowSpeedBytesPerSecond = 1000; // a tenth of the pace: a moving download goes on
+    settings.downloadLowSpeedSeconds = 3;
     FakePlatform platform;
 
     Updater updater(settings, platform);
