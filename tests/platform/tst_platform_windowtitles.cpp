@@ -857,9 +857,7 @@ void TestWindowTitles::chainingHandlerLeftInstalled()
 
 void TestWindowTitles::connectionLostWhenClosed_data()
 {
-    QTest::addColumn<bool>("activate");
-    QTest::newRow("titles") << false;
-    QTest::newRow("activation") << true;
+    walkThrowsUnderTheGrab_data(); // the same two lookups
 }
 
 // The connection breaks after the walk's last round trip has been answered, so closing it finds it
