@@ -1,5 +1,6 @@
 #include "platform/PlatformServices.h"
 #include "platform/linux/X11WindowTitles.h"
+#include "support/Waits.h"
 #include "support/XvfbServer.h"
 
 #include <QScopeGuard>
@@ -139,10 +140,15 @@ int recordingErrorHandler(Display *, XErrorEvent *)
 }
 
 std::atomic<int> g_countedErrors{0};
+// Set by a test while it runs a lookup; errors counted meanwhile are counted here too.
+std::atomic<bool> g_lookupRunning{false};
+std::atomic<int> g_countedDuringLookup{0};
 
 int countingErrorHandler(Display *, XErrorEvent *)
 {
     ++g_countedErrors;
+    if (g_lookupRunning)
+        ++g_countedDuringLookup;
     return 0;
 }
 
@@ -581,7 +587,9 @@ void TestWindowTitles::protocolErrorDuringLookup()
 // the process keeps opening connections of its own (Xlib holds its process-wide lock while it waits
 // for the server to accept one, which the server does not do while a lookup holds the grab). The
 // walk holds the server, so no window vanishes between being listed and being read: every lookup
-// succeeds.
+// succeeds. The lookups start once the churn has finished a round, and go on until at least 30
+// have run and the server has destroyed a round's windows while one of them was running, however
+// the threads are scheduled.
 void TestWindowTitles::windowsVanishDuringLookup()
 {
     XvfbServer server;
@@ -589,48 +597,67 @@ void TestWindowTitles::windowsVanishDuringLookup()
     DisplayVariable display(server.display().toLocal8Bit());
 
     std::atomic<bool> done{false};
+    std::atomic<bool> churnEnded{false};
+    std::atomic<int> rounds{0};
+    // The number of the lookup running (from 1), 0 between lookups.
+    std::atomic<int> runningLookup{0};
+    std::atomic<int> destroyedDuringLookup{0};
     std::promise<bool> connected;
     std::future<bool> churnConnected = connected.get_future();
-    std::thread churn([&server, &done, &connected] {
+    std::thread churn([&] {
         const QByteArray name = server.display().toLocal8Bit();
         Display *connection = XOpenDisplay(name.constData());
         connected.set_value(connection != nullptr);
-        if (!connection)
-            return;
-        const QByteArray title("churn");
-        // Each round ends with a round trip, so the churn reads what the server sends it: the
-        // server never stops serving it on a full output buffer, which would leave the thread
-        // stuck in a write that join waits for. The rounds are bounded so the churn stays well
-        // within the window ids a client may use, however slowly the lookups run.
-        for (int round = 0; !done && round < 20000; ++round) {
-            Window windows[20];
-            for (Window &window : windows) {
-                window =
-                    XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 10, 10, 0, 0, 0);
-                XChangeProperty(connection, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                                reinterpret_cast<const unsigned char *>(title.constData()), title.size());
-                XMapWindow(connection, window);
+        if (connection) {
+            const QByteArray title("churn");
+            // Each round ends with a round trip, so the churn reads what the server sends it: the
+            // server never stops serving it on a full output buffer, which would leave the thread
+            // stuck in a write that join waits for. The rounds are bounded so the churn stays well
+            // within the window ids a client may use, however slowly the lookups run.
+            for (int round = 0; !done && round < 20000; ++round) {
+                Window windows[20];
+                for (Window &window : windows) {
+                    window = XCreateSimpleWindow(connection, DefaultRootWindow(connection), 0, 0, 10, 10, 0,
+                                                 0, 0);
+                    XChangeProperty(connection, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                                    reinterpret_cast<const unsigned char *>(title.constData()),
+                                    title.size());
+                    XMapWindow(connection, window);
+                }
+                XFlush(connection);
+                if (Display *other = XOpenDisplay(name.constData()))
+                    XCloseDisplay(other);
+                // Sent after a lookup began and answered before it ended: the server destroyed
+                // these windows while that lookup ran.
+                const int lookup = runningLookup;
+                for (const Window window : windows)
+                    XDestroyWindow(connection, window);
+                XSync(connection, False);
+                if (lookup != 0 && runningLookup == lookup)
+                    ++destroyedDuringLookup;
+                ++rounds;
             }
-            XFlush(connection);
-            if (Display *other = XOpenDisplay(name.constData()))
-                XCloseDisplay(other);
-            for (const Window window : windows)
-                XDestroyWindow(connection, window);
-            XSync(connection, False);
+            XCloseDisplay(connection);
         }
-        XCloseDisplay(connection);
+        churnEnded = true;
     });
     const auto joinChurn = qScopeGuard([&done, &churn] {
         done = true;
         churn.join();
     });
-    // The lookups start once the churn is a client of the server.
     QCOMPARE(churnConnected.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     QVERIFY(churnConnected.get());
+    QVERIFY2(testsupport::waitFor([&rounds] { return rounds > 0; }, 60000), "the churn never finished a round");
 
     QVector<std::optional<QStringList>> results;
-    for (int lookup = 0; lookup < 30; ++lookup)
+    QElapsedTimer running;
+    running.start();
+    while ((results.size() < 30 || destroyedDuringLookup == 0) && !churnEnded && running.elapsed() < 120000) {
+        runningLookup = results.size() + 1;
         results.append(platform::x11::visibleTopLevelWindowTitles());
+        runningLookup = 0;
+    }
+    done = true;
 
     int failures = 0;
     for (const std::optional<QStringList> &titles : results) {
@@ -641,34 +668,45 @@ void TestWindowTitles::windowsVanishDuringLookup()
                     QSet<QString>(titles->begin(), titles->end()) == QSet<QString>{QStringLiteral("churn")});
     }
     QCOMPARE(failures, 0);
+    QVERIFY2(results.size() >= 30 && destroyedDuringLookup > 0,
+             qPrintable(QStringLiteral("%1 lookups, %2 rounds destroyed while one ran")
+                            .arg(results.size())
+                            .arg(destroyedDuringLookup.load())));
 }
 
 // Another thread's connection keeps getting X errors while lookups run. They are not the
-// lookups' errors: every lookup succeeds, and each error reaches the handler the process had.
+// lookups' errors: every lookup succeeds, and each error reaches the handler the process had,
+// once. The lookups start once that thread's first error has been counted, and go on until at
+// least 30 have run and some errors came in while one was running, however the threads are
+// scheduled.
 void TestWindowTitles::errorsOnOtherConnectionsDuringLookup()
 {
     XvfbServer server;
     QVERIFY2(server.isRunning(), qPrintable(server.error()));
     DisplayVariable display(server.display().toLocal8Bit());
     g_countedErrors = 0;
+    g_countedDuringLookup = 0;
+    g_lookupRunning = false;
     const XErrorHandler previous = XSetErrorHandler(countingErrorHandler);
 
     std::atomic<bool> done{false};
+    std::atomic<bool> otherEnded{false};
     std::atomic<int> errorsCaused{0};
     std::promise<bool> connected;
     std::future<bool> otherConnected = connected.get_future();
-    std::thread other([&server, &done, &errorsCaused, &connected] {
+    std::thread other([&server, &done, &otherEnded, &errorsCaused, &connected] {
         Display *connection = XOpenDisplay(server.display().toLocal8Bit().constData());
         connected.set_value(connection != nullptr);
-        if (!connection)
-            return;
-        // Bounded as the churn above; each round waits for its error.
-        for (int round = 0; !done && round < 100000; ++round) {
-            XDestroyWindow(connection, 0x3fffffe);
-            ++errorsCaused;
-            XSync(connection, False);
+        if (connection) {
+            // Bounded as the churn above; each round waits for its error.
+            for (int round = 0; !done && round < 1000000; ++round) {
+                XDestroyWindow(connection, 0x3fffffe);
+                ++errorsCaused;
+                XSync(connection, False);
+            }
+            XCloseDisplay(connection);
         }
-        XCloseDisplay(connection);
+        otherEnded = true;
     });
     const auto joinOther = qScopeGuard([&done, &other, previous] {
         done = true;
@@ -678,16 +716,28 @@ void TestWindowTitles::errorsOnOtherConnectionsDuringLookup()
     });
     QCOMPARE(otherConnected.wait_for(std::chrono::seconds(60)), std::future_status::ready);
     QVERIFY(otherConnected.get());
+    QVERIFY2(testsupport::waitFor([] { return g_countedErrors > 0; }, 60000),
+             "the other connection's first error never reached the process's handler");
 
+    int lookups = 0;
     int failures = 0;
-    for (int lookup = 0; lookup < 30; ++lookup) {
-        if (!platform::x11::visibleTopLevelWindowTitles())
+    QElapsedTimer running;
+    running.start();
+    while ((lookups < 30 || g_countedDuringLookup == 0) && !otherEnded && running.elapsed() < 120000) {
+        g_lookupRunning = true;
+        const bool found = platform::x11::visibleTopLevelWindowTitles().has_value();
+        g_lookupRunning = false;
+        ++lookups;
+        if (!found)
             ++failures;
     }
     done = true;
     other.join();
     QCOMPARE(failures, 0);
-    QVERIFY(errorsCaused > 0);
+    QVERIFY2(lookups >= 30 && g_countedDuringLookup > 0,
+             qPrintable(QStringLiteral("%1 lookups, %2 errors counted while one ran")
+                            .arg(lookups)
+                            .arg(g_countedDuringLookup.load())));
     QCOMPARE(g_countedErrors.load(), errorsCaused.load());
 }
 
