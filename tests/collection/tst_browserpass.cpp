@@ -142,7 +142,10 @@ void tst_BrowserPass::initTestCase()
         !QFileInfo(QStringLiteral("/usr/bin/chromedriver")).isExecutable())
         QSKIP("chromium and chromedriver are not installed");
     m_site.setReply("/", FakeReply::html(kPage));
-    m_fast.implicitWaitMs = 2000;
+    // The page fills its result box 300 ms after the click, however late a busy machine runs that
+    // timer; the read waits for the first entry up to this long, which costs time only where an
+    // element never comes.
+    m_fast.implicitWaitMs = 10000;
     m_fast.afterClearMs = 100;
     m_fast.afterTypeMs = 100;
     m_fast.afterClickMs = 700;

@@ -486,10 +486,12 @@ void tst_CollectionWindow::fullRunHandsOver()
     QCOMPARE(QFileInfo(m_volumes.first()->file).absoluteFilePath(), result);
     QCOMPARE(w->keywords,
              (QVariantList{QStringLiteral("키워드"), QStringLiteral("맛집 메뉴"), QStringLiteral("맛집")}));
-    QVERIFY(waitFor([&] { return w->now_naverHits; }, 60000));
-    QVERIFY(!w->now_autoKeywords);
+    // The volumes worker reports its start in three signals, the start message last; the
+    // collection's own last report comes from another thread, before or after them.
+    const QString volumesStart = QStringLiteral("조회수 수집을 시작합니다.");
+    QVERIFY(waitFor([&] { return logLines(*w).value(0) == volumesStart && !w->now_autoKeywords; }, 60000));
+    QVERIFY(w->now_naverHits);
     QVERIFY(!w->naverHitsPushButton->isEnabled()); // the volumes run disabled it
-    QCOMPARE(logLines(*w).first(), QStringLiteral("조회수 수집을 시작합니다."));
     QCOMPARE(w->filename, QString());
 
     // The volumes run restarted the log; once it ends, what the collection could not do is
@@ -567,7 +569,8 @@ void tst_CollectionWindow::stopDuringSlowCollection()
     ctest::writeFile(m_work->filePath("kw.txt"), "a\nb\n");
     for (ushort c = 0x3131; c <= 0x314E; ++c)
         m_fake->setSuggestions("a" + QString(QChar(c)), {"a-suggestion-" + QString::number(c)});
-    // Each reply takes 20 s: a worker that waited for the one in flight would miss the bound below.
+    // Each reply takes 20 s: a worker that waited for the one in flight would end only after the
+    // fake began to send it.
     m_fake->setDelay(20000);
     auto w = makeWindow();
     w->filepath->setText(m_work->filePath("kw.txt"));
@@ -579,7 +582,9 @@ void tst_CollectionWindow::stopDuringSlowCollection()
     QCOMPARE(modal.answerErrors, QStringList());
     QPointer<QThread> thread = w->work_autokeywords;
     QVERIFY(thread);
-    QVERIFY(waitFor([&] { return w->now_autoKeywords && logLines(*w).size() >= 4; }, 60000));
+    // The stop comes while the fake holds the first request: there is a request in flight.
+    QVERIFY(waitFor([&] { return w->now_autoKeywords && logLines(*w).size() >= 3 && !m_fake->queries().isEmpty(); },
+                    60000));
     QVERIFY(!w->naverHitsPushButton->isEnabled());
 
     const int repliesAtStop = m_fake->server().repliesStarted();
@@ -594,8 +599,8 @@ void tst_CollectionWindow::stopDuringSlowCollection()
     // the machine (a worker that waited for it would end only after the fake began to send it).
     QVERIFY(waitFor([&] { return thread.isNull() || thread->isFinished(); }, 60000));
     QCOMPARE(m_fake->server().repliesStarted(), repliesAtStop);
-    QTest::qWait(300);
-    QVERIFY(m_fake->server().requestCount() < 28);
+    QCOMPARE(m_fake->queries().size(), 1); // nothing was asked after the stop
+    QVERIFY(waitFor([&] { return thread.isNull(); }, 60000)); // deleted once it had finished
     QVERIFY(!QFileInfo::exists(m_work->filePath("out.xlsx")));
     QCOMPARE(logLines(*w), logAtStop);
     QCOMPARE(w->filepath->text(), m_work->filePath("kw.txt"));
@@ -603,7 +608,6 @@ void tst_CollectionWindow::stopDuringSlowCollection()
     QVERIFY(m_volumes.isEmpty());
     QVERIFY(!w->now_autoKeywords);
     QVERIFY(w->naverHitsPushButton->isEnabled());
-    QVERIFY(thread.isNull()); // deleted once it had finished
 }
 
 void tst_CollectionWindow::stopDuringVolumesRun()
@@ -613,7 +617,9 @@ void tst_CollectionWindow::stopDuringVolumesRun()
     w->filepath->setText(m_work->filePath("gaps.xlsx"));
     w->naverHits();
     QCOMPARE(m_volumes.size(), 1);
-    QVERIFY(waitFor([&] { return w->now_naverHits; }, 60000));
+    // The start message is the last of the worker's three start reports.
+    QVERIFY(waitFor([&] { return logLines(*w).value(0) == QStringLiteral("조회수 수집을 시작합니다."); }, 60000));
+    QVERIFY(w->now_naverHits);
     QVERIFY(!w->naverHitsPushButton->isEnabled());
     w->keyword_textBrowser->clear();
     w->stopAutoKeywords();

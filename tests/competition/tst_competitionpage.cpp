@@ -11,6 +11,8 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QMutex>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
@@ -192,11 +194,21 @@ void TestCompetitionPage::twoStartsBackToBack()
     window->kwd_analysis_lineedit->setText(u("맛집"));
     int results = 0;
     QTimer *firstTimer = nullptr;
+    // The search page waits until the test listens for the worker's result, which could otherwise
+    // come before the connection below; the later run passes at once.
+    const auto listening = std::make_shared<QSemaphore>();
+    const auto letGo = qScopeGuard([listening] { listening->release(); });
+    m_portal->onRequest("search.naver.com", "/search.naver?ssc=tab.blog.all&sm=tab_jum&query=%EB%A7%9B%EC%A7%91",
+                        [listening](const FakeRequest &) {
+                            if (listening->tryAcquire(1, 20000))
+                                listening->release();
+                        });
     window->analizeKeyword();
     firstTimer = window->analize_timer;
     QPointer<QThread> first = window->work_analizeKWD_ranks;
     connect(qobject_cast<AnalizeKeywordRanks *>(first.data()), &AnalizeKeywordRanks::data_results,
             window.get(), [&results] { ++results; });
+    listening->release();
     // The button still reads its idle text: only the running flag refuses these.
     QCOMPARE(window->kwd_analysis_BTN->text(), kIdle);
     window->analizeKeyword();
@@ -236,28 +248,40 @@ void TestCompetitionPage::wholeAnalysis()
 {
     auto window = makeWindow();
     window->show();
-    // A slow search page, so the animation runs for a while.
-    FakeReply slow = FakeReply::html(fixture("search_blocks.html"));
-    slow.delayMs = 1300;
-    m_portal->set("search.naver.com", "/search.naver?*", slow);
+    // The search page is held back until the button has been seen disabled and three frames into
+    // its animation, so the animation runs for a while however the threads are scheduled.
+    const auto animated = std::make_shared<QSemaphore>();
+    const auto letGo = qScopeGuard([animated] { animated->release(); });
+    m_portal->onRequest(
+        "search.naver.com",
+        "/search.naver?ssc=tab.blog.all&sm=tab_jum&query=%EC%BA%A0%ED%95%91+%EB%A7%9B%EC%A7%91",
+        [animated](const FakeRequest &) { animated->tryAcquire(1, 20000); });
     window->kwd_analysis_lineedit->setText(u("캠핑 맛집"));
     window->PC_hits_label->setText(QStringLiteral("old"));
 
     QStringList frames;
     bool disabledSeen = false;
-    QTimer watch;
-    connect(&watch, &QTimer::timeout, [&] {
+    bool released = false;
+    const auto sample = [&] {
         const QString t = window->kwd_analysis_BTN->text();
         if (frames.isEmpty() || frames.last() != t)
             frames << t;
         disabledSeen = disabledSeen || !window->kwd_analysis_BTN->isEnabled();
-    });
+        if (!released && disabledSeen && frames.size() >= 4) {
+            released = true;
+            animated->release();
+        }
+    };
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, sample);
     watch.start(20);
     QTest::mouseClick(window->kwd_analysis_BTN, Qt::LeftButton);
     QCOMPARE(window->kwd_analysis_status->text(), kRunning);
     QCOMPARE(window->PC_hits_label->text(), QString());
     waitForEnd(*window);
     watch.stop();
+    sample(); // the end state, whatever the sampler's phase
+    QVERIFY(released);
 
     QVERIFY(disabledSeen);
     QVERIFY2(frames.size() >= 4, qPrintable(frames.join('|')));

@@ -832,28 +832,34 @@ void tst_HttpClient::downloadIntoOpenDevice()
 
 void tst_HttpClient::downloadTimeLimits_data()
 {
+    QTest::addColumn<int>("size");
     QTest::addColumn<int>("pieceSize");
     QTest::addColumn<int>("paceMs");
     QTest::addColumn<int>("bodyDelayMs");
+    QTest::addColumn<int>("lowSpeedSeconds");
     QTest::addColumn<bool>("completes");
-    // 24,000 bytes in 1.2 s: far beyond the total limit of a request, but always moving.
-    QTest::newRow("slow but steady") << 1000 << 50 << 0 << true;
-    QTest::newRow("stalls after the headers") << 1000 << 0 << 20000 << false;
+    // 80,000 bytes in 4 s: far beyond the total limit of a request and longer than the low-speed
+    // window, but always moving. The window is wide enough that a late first piece on a busy
+    // machine is not taken for a stall.
+    QTest::newRow("slow but steady") << 80000 << 1000 << 50 << 0 << 3 << true;
+    QTest::newRow("stalls after the headers") << 24000 << 1000 << 0 << 20000 << 1 << false;
     // 50 bytes a second stays under the low-speed limit.
-    QTest::newRow("trickle under the low-speed limit") << 10 << 200 << 0 << false;
+    QTest::newRow("trickle under the low-speed limit") << 24000 << 10 << 200 << 0 << 1 << false;
 }
 
 // Downloads have no total limit; a transfer that stops moving still ends.
 void tst_HttpClient::downloadTimeLimits()
 {
+    QFETCH(int, size);
     QFETCH(int, pieceSize);
     QFETCH(int, paceMs);
     QFETCH(int, bodyDelayMs);
+    QFETCH(int, lowSpeedSeconds);
     QFETCH(bool, completes);
 
     TempWorkDir dir;
     FakeHttpServer server;
-    FakeReply r = FakeReply::withStatus(200, pattern(24000));
+    FakeReply r = FakeReply::withStatus(200, pattern(size));
     r.chunkSize = pieceSize;
     r.paceMs = paceMs;
     r.bodyDelayMs = bodyDelayMs;
@@ -861,7 +867,7 @@ void tst_HttpClient::downloadTimeLimits()
     net::Settings settings = fakeSettings(server);
     settings.totalTimeoutMs = 300;
     settings.downloadLowSpeedBytesPerSecond = 1000;
-    settings.downloadLowSpeedSeconds = 1;
+    settings.downloadLowSpeedSeconds = lowSpeedSeconds;
 
     try {
         HttpClient(settings).download(server.url("/file"), "file.bin", {});
@@ -889,8 +895,9 @@ void tst_HttpClient::abortStopsTransfer()
     HttpRequest request;
     request.url = server.url("/slow");
     request.abort = &abort;
-    std::thread setter([&abort] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    std::thread setter([&abort, &server] {
+        // Set once the request is at the server, so that what stops is a transfer in flight.
+        server.waitForRequests(1, 20000);
         abort = true;
     });
     try {
@@ -901,6 +908,8 @@ void tst_HttpClient::abortStopsTransfer()
         setter.join();
         QCOMPARE(e.kind(), HttpError::Kind::Aborted);
     }
+    QCOMPARE(server.requestCount(), 1);
+    QCOMPARE(server.repliesStarted(), 0); // ended long before the delayed reply began
     // Already set: nothing is sent.
     server.clearRequests();
     QVERIFY_EXCEPTION_THROWN(HttpClient(fakeSettings(server)).send(request), HttpError);

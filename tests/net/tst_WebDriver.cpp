@@ -147,7 +147,8 @@ void tst_WebDriver::keywordPage()
         QVERIFY(!profile.isEmpty());
         QVERIFY(!processesWith(profile).isEmpty()); // the browser runs with our fresh profile
 
-        driver.setImplicitWait(5000);
+        // Only a bound: the results come half a second after the click, later on a busy machine.
+        driver.setImplicitWait(30000);
         driver.navigate(QString::fromLatin1(m_site.url("/")));
         QCOMPARE(driver.currentUrl(), QString::fromLatin1(m_site.url("/")));
 
@@ -265,7 +266,8 @@ void tst_WebDriver::driverStartsWithDefaultSigpipe()
     script.close();
     QVERIFY(script.setPermissions(script.permissions() | QFileDevice::ExeOwner));
 
-    QVERIFY_EXCEPTION_THROWN(ChromeDriverProcess process(driver, 3000), WebDriverError);
+    // The limit only bounds each start; the script ends long before it, however busy the machine.
+    QVERIFY_EXCEPTION_THROWN(ChromeDriverProcess process(driver, 20000), WebDriverError);
     QFile report(out);
     QVERIFY(report.open(QIODevice::ReadOnly));
     const QByteArray line = report.readAll().trimmed();

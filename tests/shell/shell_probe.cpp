@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <spawn.h>
@@ -35,10 +36,15 @@ private:
 
 class SleepingWorker : public QThread
 {
+public:
+    // Set once the thread is inside guardRun, which has counted it among the running workers.
+    std::atomic<bool> entered{false};
+
 protected:
     void run() override
     {
-        shell::guardRun([] {
+        shell::guardRun([this] {
+            entered = true;
             for (;;)
                 QThread::msleep(100);
         });
@@ -99,7 +105,8 @@ int main(int argc, char **argv)
 
     shell::installExceptionHook();
     shell::Application app(argc, argv);
-    QTimer::singleShot(1500, [] {
+    // Long after any error's report has ended the process: it fires only when the process went on.
+    QTimer::singleShot(30000, [] {
         writeMarker("continued.marker");
         QCoreApplication::exit(0);
     });
@@ -126,7 +133,13 @@ int main(int argc, char **argv)
         // Destroyed after the loop unless the process ends before: a running thread object must not be.
         static SleepingWorker worker;
         worker.start();
-        QTimer::singleShot(200, [] { QCoreApplication::exit(0); });
+        // The loop ends once the worker is inside guardRun, however late its thread first runs.
+        auto *poll = new QTimer(&app);
+        QObject::connect(poll, &QTimer::timeout, [] {
+            if (worker.entered)
+                QCoreApplication::exit(0);
+        });
+        poll->start(10);
         return shell::endAfterEventLoop(app.exec());
     } else if (mode == "trackedworker") {
         static PlainSleepingWorker worker;

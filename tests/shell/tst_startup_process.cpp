@@ -4,6 +4,7 @@
 #include "layout/mainUI.h"
 #include "support/FakeHttpServer.h"
 #include "support/ProcessGuard.h"
+#include "support/Processes.h"
 #include "support/Waits.h"
 #include "support/XvfbServer.h"
 
@@ -230,7 +231,8 @@ QStringList TestStartupProcess::settingsArgs() const
                      "--ca-file=" + m_fake.caFile,
                      "--public-key=" + m_key->publicKeyBase64(),
                      "--mecab-dict=" TESSARO_BINARY_DIR "/tests/mecab-fixture-dic",
-                     "--total-timeout-ms=5000",
+                     // No case here waits on the limit; a TLS handshake beside a full test run can be slow.
+                     "--total-timeout-ms=30000",
                      "--link=https://links.example.test/"};
     for (const QString &route : m_fake.connectTo)
         args << "--connect-to=" + route;
@@ -489,7 +491,12 @@ void TestStartupProcess::badInstallerSignatureEndsWithReport()
     const QString report = QString::fromUtf8(readFile(m_work->filePath("errorReport.txt")));
     QVERIFY2(report.startsWith("<class 'shell::InstallerAuthenticityError'>, "), qPrintable(report));
     QVERIFY(!QFile::exists(m_work->filePath("setup.exe")));
-    QTest::qWait(1500);
+    // An installer the program had started would still run in its folder now, or would have
+    // written its marker: the program has ended, so anything it started has been started.
+    const QString folder = QDir(m_work->path()).canonicalPath();
+    QVERIFY(testsupport::liveProcessesWhere([&folder](const QString &pid) {
+                return QFileInfo(QStringLiteral("/proc/%1/cwd").arg(pid)).canonicalFilePath() == folder;
+            }).isEmpty());
     QVERIFY(!QFile::exists(m_work->filePath("installer.marker")));
 }
 

@@ -337,13 +337,14 @@ void TestUpdater::slowDownloadOutlastsTheRequestLimit()
     serve(server, installer);
     FakeReply slow = FakeReply::withStatus(200, installer);
     slow.chunkSize = 1000;
-    slow.paceMs = 100; // at least 5 s in all, however fast the machine
+    slow.paceMs = 250; // at least 12.5 s in all, however fast the machine
     server.setReply(kInstallerPath, slow);
     net::Settings settings = settingsFor(server);
-    // The signature's request has this limit too. A TLS handshake in the sanitizer build, beside
-    // a full test run on two cores, has taken longer than 1.5 s.
-    settings.totalTimeoutMs = 4000;
-    settings.downloadLowSpeedBytesPerSecond = 1000; // a tenth of the pace: a moving download goes on
+    // The signature's request has this limit too: room for a TLS handshake of the sanitizer build
+    // beside a full test run on a busy machine (one has taken longer than 1.5 s), and still well
+    // short of the download.
+    settings.totalTimeoutMs = 10000;
+    settings.downloadLowSpeedBytesPerSecond = 1000; // a quarter of the pace: a moving download goes on
     settings.downloadLowSpeedSeconds = 3;
     FakePlatform platform;
 

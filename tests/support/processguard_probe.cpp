@@ -8,6 +8,7 @@
 //   kill    it waits to be killed
 //   return  it returns, its children still running
 #include "support/ProcessGuard.h"
+#include "support/Waits.h"
 #include "support/XvfbServer.h"
 
 #include <QDir>
@@ -48,7 +49,7 @@ void ProcessGuardProbe::startChildrenAndEnd()
                    pidFile});
     QVERIFY(parent->waitForStarted(10000));
     pids << parent->processId();
-    QTRY_VERIFY(QFileInfo(pidFile).size() > 0);
+    QVERIFY(testsupport::waitFor([&pidFile] { return QFileInfo(pidFile).size() > 0; }, 10000));
     QFile file(pidFile);
     QVERIFY(file.open(QIODevice::ReadOnly));
     pids << file.readAll().trimmed().toLongLong();
