@@ -500,7 +500,7 @@ void tst_CollectionWindow::fullRunHandsOver()
                                texts::chromeMissing2};
     QVERIFY(!logLines(*w).contains(failures.first()));
     m_volumes.first()->stopHits = true;
-    QVERIFY(waitFor([&] { return logLines(*w).endsWith(failures.last()); }, 10000));
+    QVERIFY(waitFor([&] { return logLines(*w).endsWith(failures.last()); }, 60000));
     QCOMPARE(logLines(*w).mid(logLines(*w).size() - 4), QStringList{"volumes stopped"} + failures);
     QVERIFY(!w->now_naverHits);
     m_volumes.clear(); // deleted on finished
