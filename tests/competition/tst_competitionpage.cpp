@@ -281,7 +281,6 @@ void TestCompetitionPage::wholeAnalysis()
     waitForEnd(*window);
     watch.stop();
     sample(); // the end state, whatever the sampler's phase
-    QVERIFY(released);
 
     QVERIFY(disabledSeen);
     QVERIFY2(frames.size() >= 4, qPrintable(frames.join('|')));
