@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstring>
@@ -140,14 +141,15 @@ int recordingErrorHandler(Display *, XErrorEvent *)
 }
 
 std::atomic<int> g_countedErrors{0};
-// Set by a test while it runs a lookup; errors counted meanwhile are counted here too.
-std::atomic<bool> g_lookupRunning{false};
+// The number of the lookup a test is running (from 1), 0 between lookups; errors counted while
+// one runs are counted here too.
+std::atomic<int> g_runningLookup{0};
 std::atomic<int> g_countedDuringLookup{0};
 
 int countingErrorHandler(Display *, XErrorEvent *)
 {
     ++g_countedErrors;
-    if (g_lookupRunning)
+    if (g_runningLookup != 0)
         ++g_countedDuringLookup;
     return 0;
 }
@@ -373,6 +375,24 @@ private:
     XErrorHandler m_error;
     XIOErrorHandler m_io;
 };
+
+// Runs lookups while another thread works on the same server, until at least 30 have run and
+// seen() holds, the other thread has ended, or two minutes have passed. running holds the number
+// of the lookup under way (from 1), 0 between lookups, for the other thread to read.
+template <typename Seen>
+QVector<std::optional<QStringList>> lookupsUntil(std::atomic<int> &running, const std::atomic<bool> &otherEnded,
+                                                 Seen seen)
+{
+    QVector<std::optional<QStringList>> results;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while ((results.size() < 30 || !seen()) && !otherEnded && elapsed.elapsed() < 120000) {
+        running = results.size() + 1;
+        results.append(platform::x11::visibleTopLevelWindowTitles());
+        running = 0;
+    }
+    return results;
+}
 
 } // namespace
 
@@ -649,14 +669,8 @@ void TestWindowTitles::windowsVanishDuringLookup()
     QVERIFY(churnConnected.get());
     QVERIFY2(testsupport::waitFor([&rounds] { return rounds > 0; }, 60000), "the churn never finished a round");
 
-    QVector<std::optional<QStringList>> results;
-    QElapsedTimer running;
-    running.start();
-    while ((results.size() < 30 || destroyedDuringLookup == 0) && !churnEnded && running.elapsed() < 120000) {
-        runningLookup = results.size() + 1;
-        results.append(platform::x11::visibleTopLevelWindowTitles());
-        runningLookup = 0;
-    }
+    const QVector<std::optional<QStringList>> results =
+        lookupsUntil(runningLookup, churnEnded, [&destroyedDuringLookup] { return destroyedDuringLookup > 0; });
     done = true;
 
     int failures = 0;
@@ -686,7 +700,7 @@ void TestWindowTitles::errorsOnOtherConnectionsDuringLookup()
     DisplayVariable display(server.display().toLocal8Bit());
     g_countedErrors = 0;
     g_countedDuringLookup = 0;
-    g_lookupRunning = false;
+    g_runningLookup = 0;
     const XErrorHandler previous = XSetErrorHandler(countingErrorHandler);
 
     std::atomic<bool> done{false};
@@ -719,24 +733,14 @@ void TestWindowTitles::errorsOnOtherConnectionsDuringLookup()
     QVERIFY2(testsupport::waitFor([] { return g_countedErrors > 0; }, 60000),
              "the other connection's first error never reached the process's handler");
 
-    int lookups = 0;
-    int failures = 0;
-    QElapsedTimer running;
-    running.start();
-    while ((lookups < 30 || g_countedDuringLookup == 0) && !otherEnded && running.elapsed() < 120000) {
-        g_lookupRunning = true;
-        const bool found = platform::x11::visibleTopLevelWindowTitles().has_value();
-        g_lookupRunning = false;
-        ++lookups;
-        if (!found)
-            ++failures;
-    }
+    const QVector<std::optional<QStringList>> results =
+        lookupsUntil(g_runningLookup, otherEnded, [] { return g_countedDuringLookup > 0; });
     done = true;
     other.join();
-    QCOMPARE(failures, 0);
-    QVERIFY2(lookups >= 30 && g_countedDuringLookup > 0,
+    QCOMPARE(std::count(results.begin(), results.end(), std::nullopt), 0);
+    QVERIFY2(results.size() >= 30 && g_countedDuringLookup > 0,
              qPrintable(QStringLiteral("%1 lookups, %2 errors counted while one ran")
-                            .arg(lookups)
+                            .arg(results.size())
                             .arg(g_countedDuringLookup.load())));
     QCOMPARE(g_countedErrors.load(), errorsCaused.load());
 }
